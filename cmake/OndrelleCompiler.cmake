@@ -1,0 +1,18 @@
+# Compiler settings shared by every target.
+#
+# No blanket -ffast-math: the colour stages rely on NaN and Inf propagating as IEEE says.
+# Dropping errno from the maths functions and allowing contraction are harmless and let
+# the compiler vectorise the per-pixel loops.
+add_compile_options(
+  $<$<COMPILE_LANGUAGE:CXX,C>:-fno-math-errno>
+  $<$<COMPILE_LANGUAGE:CXX,C>:-Wall>
+  $<$<COMPILE_LANGUAGE:CXX,C>:-Wextra>
+)
+
+if(ONDRELLE_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+find_package(Threads REQUIRED)
+find_package(OpenMP)
