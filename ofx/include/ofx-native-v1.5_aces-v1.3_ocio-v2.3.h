@@ -1,0 +1,18 @@
+#ifndef ONDRELLE_OFX_NATIVE_CONFIG_H
+#define ONDRELLE_OFX_NATIVE_CONFIG_H
+
+/* Names from the colour-management configuration. Only the identifier, the
+   basic colourspaces and the names this project uses are declared here. */
+
+#define kOfxConfigIdentifier "ofx-native-v1.5_aces-v1.3_ocio-v2.3"
+
+#define kOfxColourspaceOfxDisplayHdr "ofx_display_hdr"
+#define kOfxColourspaceOfxDisplaySdr "ofx_display_sdr"
+#define kOfxColourspaceOfxRaw "ofx_raw"
+#define kOfxColourspaceOfxSceneLinear "ofx_scene_linear"
+#define kOfxColourspaceOfxSceneLog "ofx_scene_log"
+
+#define kOfxColourspaceRaw "Raw"
+#define kOfxColourspaceRoleSceneLinear "scene_linear"
+
+#endif

@@ -1,0 +1,29 @@
+#ifndef ONDRELLE_OFX_COLOUR_H
+#define ONDRELLE_OFX_COLOUR_H
+
+#include "ofxImageEffect.h"
+
+#define kOfxImageEffectActionGetOutputColourspace "OfxImageEffectActionGetOutputColourspace"
+
+#define kOfxImageEffectPropColourManagementStyle "OfxImageEffectPropColourManagementStyle"
+#define kOfxImageEffectPropColourManagementAvailableConfigs "OfxImageEffectPropColourManagementAvailableConfigs"
+#define kOfxImageEffectPropColourManagementConfig "OfxImageEffectPropColourManagementConfig"
+#define kOfxImageEffectPropOCIOConfig "OfxImageEffectPropOCIOConfig"
+#define kOfxImageClipPropColourspace "OfxImageClipPropColourspace"
+#define kOfxImageClipPropPreferredColourspaces "OfxImageClipPropPreferredColourspaces"
+#define kOfxImageEffectPropDisplayColourspace "OfxImageEffectPropDisplayColourspace"
+#define kOfxImageEffectPropOCIODisplay "OfxImageEffectPropOCIODisplay"
+#define kOfxImageEffectPropOCIOView "OfxImageEffectPropOCIOView"
+
+/* Styles, weakest first; the host picks the strongest both sides support. */
+#define kOfxImageEffectColourManagementNone "OfxImageEffectColourManagementNone"
+#define kOfxImageEffectColourManagementBasic "OfxImageEffectColourManagementBasic"
+#define kOfxImageEffectColourManagementCore "OfxImageEffectColourManagementCore"
+#define kOfxImageEffectColourManagementFull "OfxImageEffectColourManagementFull"
+#define kOfxImageEffectColourManagementOCIO "OfxImageEffectColourManagementOCIO"
+
+#ifndef OFX_NO_DEFAULT_COLORSPACE_HEADER
+#include "ofx-native-v1.5_aces-v1.3_ocio-v2.3.h"
+#endif
+
+#endif
