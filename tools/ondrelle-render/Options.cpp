@@ -1,0 +1,132 @@
+#include "Options.h"
+
+#include "RenderError.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <string_view>
+
+namespace Vexa::Render {
+namespace {
+
+double parseTime(const std::string& text) {
+  double value = 0.0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value))
+    throw usageError("bad time \"" + text + "\" for --time: expected a number");
+  return value;
+}
+
+ParamAssignment parseAssignment(const std::string& text) {
+  const std::size_t equals = text.find('=');
+  if (equals == std::string::npos || equals == 0)
+    throw usageError("bad --set \"" + text + "\": expected NAME=VALUE");
+  return {text.substr(0, equals), text.substr(equals + 1)};
+}
+
+struct OptionSpec {
+  std::string_view name;
+  bool takesValue;
+  std::function<void(RenderOptions&, const std::string&)> apply;
+};
+
+// One row per option keeps parsing, and room for options still to come, in one place.
+const std::vector<OptionSpec>& optionTable() {
+  static const std::vector<OptionSpec> table = {
+      {"--bundle", true, [](RenderOptions& o, const std::string& v) { o.bundle = v; }},
+      {"--in", true, [](RenderOptions& o, const std::string& v) { o.input = v; }},
+      {"--out", true, [](RenderOptions& o, const std::string& v) { o.output = v; }},
+      {"--set", true,
+       [](RenderOptions& o, const std::string& v) { o.assignments.push_back(parseAssignment(v)); }},
+      {"--time", true, [](RenderOptions& o, const std::string& v) { o.time = parseTime(v); }},
+      {"--frames", true, [](RenderOptions& o, const std::string& v) { o.frames = parseFrameRange(v); }},
+      {"--preview", true, [](RenderOptions& o, const std::string& v) { o.preview = v; }},
+      {"--host-name", true, [](RenderOptions& o, const std::string& v) { o.hostName = v; }},
+      {"--list-params", false, [](RenderOptions& o, const std::string&) { o.listParams = true; }},
+      {"--filmlight", false, [](RenderOptions& o, const std::string&) { o.filmLight = true; }},
+      {"--background", false, [](RenderOptions& o, const std::string&) { o.background = true; }},
+      {"--quiet", false, [](RenderOptions& o, const std::string&) { o.quiet = true; }},
+      {"--help", false, [](RenderOptions& o, const std::string&) { o.help = true; }},
+      {"-h", false, [](RenderOptions& o, const std::string&) { o.help = true; }},
+  };
+  return table;
+}
+
+const OptionSpec* findOption(std::string_view name) {
+  for (const auto& spec : optionTable())
+    if (spec.name == name) return &spec;
+  return nullptr;
+}
+
+void checkCombination(const RenderOptions& options) {
+  if (options.help) return;
+  if (options.time && options.frames)
+    throw usageError("--time and --frames cannot be used together");
+  if (!options.listParams && !options.output) throw usageError("--out FILE is required");
+  for (const auto* name : {&options.output, &options.preview})
+    if (*name && (*name)->empty()) throw usageError("empty file name");
+  if (options.input.empty()) throw usageError("--in needs a file name or builtin:chart");
+  if (options.input.rfind("builtin:", 0) == 0 && !options.inputIsChart())
+    throw usageError("unknown built-in image \"" + options.input + "\" for --in (only builtin:chart exists)");
+}
+
+}  // namespace
+
+RenderOptions parseArguments(const std::vector<std::string>& arguments) {
+  RenderOptions options;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    const std::size_t equals = argument.find('=');
+    const bool inlineValue = argument.rfind("--", 0) == 0 && equals != std::string::npos;
+    const std::string name = inlineValue ? argument.substr(0, equals) : argument;
+    const OptionSpec* spec = findOption(name);
+    if (!spec) {
+      if (argument.empty() || argument[0] != '-') throw usageError("unexpected argument \"" + argument + "\"");
+      throw usageError("unknown option \"" + name + "\"");
+    }
+    if (!spec->takesValue) {
+      if (inlineValue) throw usageError("option " + name + " takes no value");
+      spec->apply(options, {});
+      continue;
+    }
+    if (inlineValue) {
+      spec->apply(options, argument.substr(equals + 1));
+    } else {
+      if (i + 1 >= arguments.size()) throw usageError("option " + name + " needs a value");
+      spec->apply(options, arguments[++i]);
+    }
+  }
+  checkCombination(options);
+  return options;
+}
+
+std::string usageText() {
+  return "usage: ondrelle-render [--bundle DIR] [--in FILE | --in builtin:chart] --out FILE\n"
+         "                       [--set NAME=VALUE]... [--time T | --frames A-B]\n"
+         "                       [--preview FILE.png] [--list-params] [--host-name NAME]\n"
+         "                       [--filmlight] [--background] [--quiet]\n"
+         "\n"
+         "  --bundle DIR      OpenFX bundle (default: the build's vexa.ondrelle.1.5.ofx.bundle,\n"
+         "                    else /usr/OFX/Plugins/vexa.ondrelle.1.5.ofx.bundle)\n"
+         "  --in FILE         EXR, TIFF, PNG, PFM... (RGB gets alpha 1); default builtin:chart,\n"
+         "                    a 1920x1080 ACEScct test chart\n"
+         "  --out FILE        output image, four float channels where the format allows\n"
+         "  --set NAME=VALUE  parameter value: number, true/false, choice index or option name\n"
+         "  --time T          render time (default 0)\n"
+         "  --frames A-B      render frames A to B; the frame number replaces a '#' run or\n"
+         "                    %04d in the output name, else goes before the extension\n"
+         "                    (out.exr -> out.0001.exr); --preview names follow the same rule\n"
+         "  --preview FILE    8-bit sRGB display preview of the ACEScct result\n"
+         "  --list-params     print every parameter with type, default and range\n"
+         "  --host-name NAME  host name the plug-in sees\n"
+         "  --filmlight       behave as a FilmLight host\n"
+         "  --background      behave as a background (render-only) host\n"
+         "  --quiet           no progress or summary on stderr\n"
+         "\n"
+         "exit codes: 0 success, 2 usage error, 3 unreadable or unwritable file,\n"
+         "            4 the plug-in refused or failed\n";
+}
+
+}  // namespace Vexa::Render

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "FrameRange.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Vexa::Render {
+
+// "--in builtin:chart" (or no --in) renders the generated test chart.
+inline constexpr const char* kBuiltinChart = "builtin:chart";
+
+// One "--set NAME=VALUE"; the value is parsed later against the parameter's type.
+struct ParamAssignment {
+  std::string name;
+  std::string value;
+};
+
+struct RenderOptions {
+  std::optional<std::string> bundle;
+  std::string input = kBuiltinChart;
+  std::optional<std::string> output;
+  std::vector<ParamAssignment> assignments;
+  std::optional<double> time;
+  std::optional<FrameRange> frames;
+  std::optional<std::string> preview;
+  std::optional<std::string> hostName;
+  bool listParams = false;
+  bool filmLight = false;
+  bool background = false;
+  bool quiet = false;
+  bool help = false;
+
+  bool inputIsChart() const { return input == kBuiltinChart; }
+};
+
+// Parses the arguments after the program name. Options take their value as the next argument
+// or after '=' ("--out x.exr", "--out=x.exr"). Throws a usage error naming the argument at fault.
+RenderOptions parseArguments(const std::vector<std::string>& arguments);
+
+std::string usageText();
+
+}  // namespace Vexa::Render

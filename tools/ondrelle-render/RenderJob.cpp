@@ -1,0 +1,106 @@
+#include "RenderJob.h"
+
+#include "DisplayPreview.h"
+#include "ImageFiles.h"
+#include "ProgressBar.h"
+#include "RenderError.h"
+#include "TestChart.h"
+
+#include <cmath>
+#include <filesystem>
+
+namespace Vexa::Render {
+namespace {
+
+constexpr const char* kBundleName = "vexa.ondrelle.1.5.ofx.bundle";
+constexpr const char* kSystemPluginFolder = "/usr/OFX/Plugins";
+
+void applyAssignments(const RenderOptions& options, IEffectSession& session) {
+  // Every value is checked before any is set, so a typo in the last one costs no work.
+  std::vector<std::pair<const ParamInfo*, ParamValue>> values;
+  for (const auto& assignment : options.assignments) {
+    const ParamInfo* param = findParam(session.params(), assignment.name);
+    if (!param) throw usageError("unknown parameter \"" + assignment.name + "\" (--list-params lists them)");
+    values.emplace_back(param, parseParamValue(*param, assignment.value));
+  }
+  for (const auto& [param, value] : values) session.setParam(*param, value);
+}
+
+struct FramePlan {
+  std::vector<int> frames;
+  bool isRange = false;
+  double singleTime = 0.0;
+};
+
+FramePlan planFrames(const RenderOptions& options) {
+  FramePlan plan;
+  if (options.frames) {
+    plan.isRange = true;
+    for (int frame = options.frames->first; frame <= options.frames->last; ++frame) plan.frames.push_back(frame);
+  } else {
+    plan.singleTime = options.time.value_or(0.0);
+    plan.frames.push_back(static_cast<int>(std::lround(plan.singleTime)));
+  }
+  return plan;
+}
+
+RgbaImage loadSource(const RenderOptions& options) {
+  return options.inputIsChart() ? makeTestChart() : readImage(options.input);
+}
+
+}  // namespace
+
+std::string defaultBundlePath() {
+  std::vector<std::filesystem::path> candidates;
+  std::error_code error;
+  const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+  // The build tree keeps the executable in <build>/tools/ondrelle-render/ and the bundle in <build>/.
+  if (!error) candidates.push_back(executable.parent_path().parent_path().parent_path() / kBundleName);
+  candidates.push_back(std::filesystem::path(kSystemPluginFolder) / kBundleName);
+  std::string looked;
+  for (const auto& candidate : candidates) {
+    if (std::filesystem::is_directory(candidate, error)) return candidate.string();
+    looked += (looked.empty() ? "" : ", ") + ("\"" + candidate.string() + "\"");
+  }
+  throw fileError("plug-in bundle not found (looked for " + looked + "); build it or give --bundle DIR");
+}
+
+void runRenderJob(const RenderOptions& options, const SessionFactory& openSession, const JobStreams& streams) {
+  // The cheap file check first: a missing input should not wait for a bundle to load.
+  std::optional<RgbaImage> source;
+  if (options.output) source = loadSource(options);
+
+  const std::string bundle = options.bundle ? *options.bundle : defaultBundlePath();
+  HostSettings host;
+  if (options.hostName) host.hostName = *options.hostName;
+  host.filmLight = options.filmLight;
+  host.background = options.background;
+  const std::unique_ptr<IEffectSession> session = openSession(bundle, host);
+
+  if (options.listParams)
+    for (const auto& param : session->params()) streams.out << describeParam(param) << '\n';
+  applyAssignments(options, *session);
+  if (!options.output) return;
+
+  const FramePlan plan = planFrames(options);
+  ProgressBar progress(streams.err, static_cast<int>(plan.frames.size()),
+                       plan.isRange && streams.errIsTerminal && !options.quiet);
+  int done = 0;
+  for (const int frame : plan.frames) {
+    const std::string outputName = frameFileName(*options.output, frame, plan.isRange);
+    progress.update(done, outputName);
+    const double time = plan.isRange ? static_cast<double>(frame) : plan.singleTime;
+    const RgbaImage result = session->render(*source, time);
+    writeImage(outputName, result, SampleFormat::Float);
+    if (options.preview) writeDisplayPreview(frameFileName(*options.preview, frame, plan.isRange), result);
+    progress.update(++done, outputName);
+  }
+  progress.finish();
+  if (!options.quiet) {
+    streams.err << "ondrelle-render: wrote " << done << (done == 1 ? " frame" : " frames") << " to "
+                << (plan.isRange ? *options.output + " (numbered)" : frameFileName(*options.output, 0, false))
+                << '\n';
+  }
+}
+
+}  // namespace Vexa::Render
