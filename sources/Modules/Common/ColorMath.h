@@ -1,0 +1,111 @@
+#pragma once
+// Small colour-maths helpers shared by the look modules, their kernels, the overlays and the tests.
+// Everything is single precision; powers use the exp2/log2 form so that host, stand-in and GPU
+// builds follow the same arithmetic path.
+
+#include <cuda_runtime.h>
+
+namespace Vexa {
+
+// Row-major 3x3 matrix acting on column vectors.
+struct Mat3 {
+    float3 r0, r1, r2;
+};
+
+__host__ __device__ __forceinline__ Mat3 makeMat3(float m00, float m01, float m02,
+                                                  float m10, float m11, float m12,
+                                                  float m20, float m21, float m22)
+{
+    return Mat3{make_float3(m00, m01, m02), make_float3(m10, m11, m12), make_float3(m20, m21, m22)};
+}
+
+__host__ __device__ __forceinline__ float3 mul(const Mat3& m, float3 v)
+{
+    return make_float3(m.r0.x * v.x + m.r0.y * v.y + m.r0.z * v.z,
+                       m.r1.x * v.x + m.r1.y * v.y + m.r1.z * v.z,
+                       m.r2.x * v.x + m.r2.y * v.y + m.r2.z * v.z);
+}
+
+// x^e for x > 0, in the exp2/log2 form the GPU evaluates with its fast units.
+__host__ __device__ __forceinline__ float powPositive(float x, float e)
+{
+    return exp2f(e * __log2f(x));
+}
+
+// Signed power: sign(x)*|x|^e, with spow(0, e) = 0 even for negative exponents.
+__host__ __device__ __forceinline__ float spow(float x, float e)
+{
+    if (x == 0.0f)
+        return 0.0f;
+    return copysignf(powPositive(fabsf(x), e), x);
+}
+
+// Callers clamp to [0, 1] first; the curve is only meaningful there.
+__host__ __device__ __forceinline__ float smoothstep(float x)
+{
+    return x * x * (3.0f - 2.0f * x);
+}
+
+__host__ __device__ __forceinline__ float clampf(float x, float lo, float hi)
+{
+    return fminf(fmaxf(x, lo), hi);
+}
+
+__host__ __device__ __forceinline__ float lerpf(float from, float to, float w)
+{
+    return from + w * (to - from);
+}
+
+__host__ __device__ __forceinline__ float3 lerp3(float3 from, float3 to, float w)
+{
+    return make_float3(lerpf(from.x, to.x, w), lerpf(from.y, to.y, w), lerpf(from.z, to.z, w));
+}
+
+// fmaxf returns the other operand for NaN, so a NaN component clamps to 0 as well.
+__host__ __device__ __forceinline__ float3 clampNegativeToZero(float3 v)
+{
+    return make_float3(fmaxf(v.x, 0.0f), fmaxf(v.y, 0.0f), fmaxf(v.z, 0.0f));
+}
+
+// A blend of up to 2 is one full application followed by a second one on its own result.
+struct BlendAboveOne {
+    float first;
+    float second;
+};
+
+__host__ __device__ __forceinline__ BlendAboveOne splitBlendAboveOne(float beta)
+{
+    const float first = clampf(beta, 0.0f, 1.0f);
+    return BlendAboveOne{first, clampf(beta - first, 0.0f, 1.0f)};
+}
+
+// pass(value, weight) -> value; the second application sees the first one's result.
+template <class Pass>
+__host__ __device__ __forceinline__ float3 applyBlendAboveOne(float beta, float3 value, Pass pass)
+{
+    const BlendAboveOne split = splitBlendAboveOne(beta);
+    value = pass(value, split.first);
+    if (split.second > 0.0f)
+        value = pass(value, split.second);
+    return value;
+}
+
+// Luminance weights of the ACES AP1 primaries (second row of AP1_2_XYZ_MAT) and of Rec. 709.
+constexpr float kLumaAcesAp1R = 0.272228718f;
+constexpr float kLumaAcesAp1G = 0.674081743f;
+constexpr float kLumaAcesAp1B = 0.0536895171f;
+constexpr float kLuma709R = 0.2126f;
+constexpr float kLuma709G = 0.7152f;
+constexpr float kLuma709B = 0.0722f;
+
+__host__ __device__ __forceinline__ float lumaAcesAp1(float3 v)
+{
+    return kLumaAcesAp1R * v.x + kLumaAcesAp1G * v.y + kLumaAcesAp1B * v.z;
+}
+
+__host__ __device__ __forceinline__ float luma709(float3 v)
+{
+    return kLuma709R * v.x + kLuma709G * v.y + kLuma709B * v.z;
+}
+
+} // namespace Vexa

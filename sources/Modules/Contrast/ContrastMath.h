@@ -1,0 +1,158 @@
+#pragma once
+// Contrast module mathematics, shared by the pipeline kernels, the curves overlay, the colour
+// volume viewer and the tests. The curve works on ACEScct working values around mid grey.
+
+#include "ContrastSettings.h"
+#include "../ColorManagement/ColorManagementCurves.h"
+#include "../Common/ColorMath.h"
+
+namespace Vexa {
+
+constexpr float kContrastPivot = 0.414f; // P: mid grey in ACEScct
+constexpr float kContrastSpan = 0.587f;  // D: the curve's white reference is P + D = 1.001
+
+// Mid push: a Gaussian bump of height M around mid grey; the compensation removes the bump's
+// value at a point that moves from 0.49 - P below mid grey (M = 0) to 0.47 - P (|M| >= 0.1).
+constexpr float kMidPushFalloff = 40.0f;
+constexpr float kMidPushRange = 0.1f;
+constexpr float kMidPushCompTravel = 0.0200000107f;
+constexpr float kMidPushCompStart = 0.49f;
+
+// Black soft clip: negative values ease towards -kBlackSoftClipDepth and never pass it.
+constexpr float kBlackSoftClipDepth = 0.0499999523f;
+constexpr float kBlackSoftClipMaxInput = 2.1f;
+
+// Luma blend. The reconstruction weights are 4/3, 2/3 and 2/sqrt(3) rounded as the looks were
+// authored with them, so a full luma blend keeps the chroma pair to about 0.07 %, not exactly.
+constexpr float kSqrt3 = 1.73205078f;
+constexpr float kLumaBlendRedFromX = 1.333f;
+constexpr float kLumaBlendFromX = 0.666f;
+constexpr float kLumaBlendFromY = 1.154f;
+
+// Exposure (stops) and flare (hundredths) in linear light, back to the working encoding.
+__host__ __device__ __forceinline__ float exposureFlare(float working, float exposure, float flare)
+{
+    return linearToAcescct(exp2f(exposure) * acescctToLinear(working) + flare / 100.0f);
+}
+
+// The pre stage only needs launching when it changes something.
+__host__ __device__ __forceinline__ bool contrastPreStageActive(const ContrastSettings& s)
+{
+    return s.contrast_enabled && (s.contrast_flare != 0.0f || s.contrast_exposure != 0.0f);
+}
+
+__host__ __device__ __forceinline__ float4 preStagePixel(float4 p, const ContrastSettings& s)
+{
+    return make_float4(exposureFlare(p.x, s.contrast_exposure, s.contrast_flare),
+                       exposureFlare(p.y, s.contrast_exposure, s.contrast_flare),
+                       exposureFlare(p.z, s.contrast_exposure, s.contrast_flare), p.w);
+}
+
+// Shape constant of one side of the curve from its offset (W or B) and rolloff (S or T).
+// Offsets above 1 mirror around 1 and switch that side to its expanding form.
+__host__ __device__ __forceinline__ float contrastSideConstant(float offset, float rolloff)
+{
+    const float o0 = ((offset > 1.0f ? 2.0f - offset : offset) - kContrastPivot) / kContrastSpan;
+    return spow(spow(o0, -rolloff) - 1.0f, 1.0f / rolloff);
+}
+
+// Distance from the pivot after one side's roll-off (d >= 0 on the side being shaped).
+__host__ __device__ __forceinline__ float contrastSide(float d, float k, float rolloff, bool expand)
+{
+    const float q = spow(1.0f + spow(d * k / kContrastSpan, rolloff), 1.0f / rolloff);
+    return expand ? d * q : d / q;
+}
+
+__host__ __device__ __forceinline__ float midPush(float y1, float push, float compensate)
+{
+    const float bump = push * __expf(-kMidPushFalloff * (y1 - kContrastPivot) * (y1 - kContrastPivot));
+    if (compensate == 0.0f)
+        return y1 + bump;
+    const float s = smoothstep(clampf(fabsf(push) / kMidPushRange, 0.0f, 1.0f));
+    const float z = kMidPushCompTravel * s - kMidPushCompStart + kContrastPivot;
+    return y1 + bump - push * __expf(-kMidPushFalloff * z * z);
+}
+
+// Per-render curve constants, hoisted out of the per-channel evaluation.
+struct ContrastCurve {
+    float contrast, shoulderRolloff, shoulderK, toeRolloff, toeK;
+    bool shoulderExpands, toeExpands;
+    float midPush, midPushComp;
+};
+
+__host__ __device__ __forceinline__ ContrastCurve makeContrastCurve(const ContrastSettings& s)
+{
+    return ContrastCurve{s.contrast_contrast,
+                         s.contrast_shoulderRolloff,
+                         contrastSideConstant(s.contrast_whiteOffset, s.contrast_shoulderRolloff),
+                         s.contrast_toeRolloff,
+                         contrastSideConstant(s.contrast_blackOffset, s.contrast_toeRolloff),
+                         s.contrast_whiteOffset > 1.0f,
+                         s.contrast_blackOffset > 1.0f,
+                         s.contrast_midPush,
+                         s.contrast_midPushComp};
+}
+
+// The tone curve with its mid push, for one value; NaN takes the shoulder side.
+__host__ __device__ __forceinline__ float contrastCurveValue(float v, const ContrastCurve& c)
+{
+    const float d = (v - kContrastPivot) * c.contrast;
+    const float hi = contrastSide(d, c.shoulderK, c.shoulderRolloff, c.shoulderExpands);
+    const float lo = contrastSide(-d, c.toeK, c.toeRolloff, c.toeExpands);
+    const float y1 = !(v <= kContrastPivot) ? kContrastPivot + hi : kContrastPivot - lo;
+    return midPush(y1, c.midPush, c.midPushComp);
+}
+
+__host__ __device__ __forceinline__ float blackSoftClip(float v)
+{
+    const float u = 1.0f - v;
+    if (!(u > 1.0f))
+        return v;
+    const float t = (fminf(kBlackSoftClipMaxInput, u) - 1.0f) / kBlackSoftClipDepth;
+    return 1.0f - (1.0f + kBlackSoftClipDepth * tanhf(t));
+}
+
+// Channel average and opponent chroma pair of a pixel.
+struct LumaChroma {
+    float a, x, y;
+};
+
+__host__ __device__ __forceinline__ LumaChroma lumaChromaOf(float3 v)
+{
+    const float k = kSqrt3 / 4.0f;
+    return LumaChroma{v.x / 3.0f + v.y / 3.0f + v.z / 3.0f, v.x / 2.0f - v.y / 4.0f - v.z / 4.0f, k * v.y - k * v.z};
+}
+
+// The luma-blend targets: the curved average carrying the input's chroma pair.
+__host__ __device__ __forceinline__ float3 chromaPreservingRgb(float a2, float x, float y)
+{
+    return make_float3(a2 + kLumaBlendRedFromX * x,
+                       a2 - kLumaBlendFromX * x + kLumaBlendFromY * y,
+                       a2 - kLumaBlendFromX * x - kLumaBlendFromY * y);
+}
+
+// One application of the curve with weight w.
+__host__ __device__ __forceinline__ float3 contrastPass(float3 in, const ContrastCurve& curve, float lumaBlend, float w)
+{
+    float3 out = make_float3(contrastCurveValue(in.x, curve), contrastCurveValue(in.y, curve),
+                             contrastCurveValue(in.z, curve));
+    if (lumaBlend > 0.0f) {
+        const LumaChroma lc = lumaChromaOf(in);
+        out = lerp3(out, chromaPreservingRgb(contrastCurveValue(lc.a, curve), lc.x, lc.y), lumaBlend);
+    }
+    out = make_float3(blackSoftClip(out.x), blackSoftClip(out.y), blackSoftClip(out.z));
+    return lerp3(in, out, w);
+}
+
+// Contrast section of the 1D stage on a working-encoding pixel.
+__host__ __device__ __forceinline__ float3 contrastPixel(float3 rgb, const ContrastSettings& s)
+{
+    if (!s.contrast_enabled)
+        return rgb;
+    const ContrastCurve curve = makeContrastCurve(s);
+    return applyBlendAboveOne(s.contrast_blend, rgb, [&](float3 v, float w) {
+        return contrastPass(v, curve, s.contrast_lumaBlend, w);
+    });
+}
+
+} // namespace Vexa
