@@ -25,7 +25,7 @@ __host__ __device__ __forceinline__ float acescctToLinear(float x)
 }
 __host__ __device__ __forceinline__ float linearToAcescct(float y)
 {
-    return y > kAcescctLinearBreak ? (__log2f(y) + 9.72f) / 17.52f : kAcescctA * y + kAcescctB;
+    return y > kAcescctLinearBreak ? (fastLog2(y) + 9.72f) / 17.52f : kAcescctA * y + kAcescctB;
 }
 
 // DaVinci Intermediate.
@@ -41,7 +41,7 @@ __host__ __device__ __forceinline__ float davinciIntermediateToLinear(float x)
 }
 __host__ __device__ __forceinline__ float linearToDavinciIntermediate(float y)
 {
-    return y > kDiLinearBreak ? (__log2f(y + kDiOffset) + 7.0f) * kDiLogScale : y * kDiLinearSlope;
+    return y > kDiLinearBreak ? (fastLog2(y + kDiOffset) + 7.0f) * kDiLogScale : y * kDiLinearSlope;
 }
 
 // ARRI LogC3 at exposure index 800.
@@ -56,11 +56,11 @@ constexpr float kLogC3F = 0.092809f;
 
 __host__ __device__ __forceinline__ float arriLogC3ToLinear(float x)
 {
-    return x > kLogC3CodeBreak ? (__exp10f((x - kLogC3D) / kLogC3C) - kLogC3B) / kLogC3A : (x - kLogC3F) / kLogC3E;
+    return x > kLogC3CodeBreak ? (fastExp10((x - kLogC3D) / kLogC3C) - kLogC3B) / kLogC3A : (x - kLogC3F) / kLogC3E;
 }
 __host__ __device__ __forceinline__ float linearToArriLogC3(float y)
 {
-    return y > kLogC3LinearBreak ? kLogC3C * __log10f(kLogC3A * y + kLogC3B) + kLogC3D : kLogC3E * y + kLogC3F;
+    return y > kLogC3LinearBreak ? kLogC3C * fastLog10(kLogC3A * y + kLogC3B) + kLogC3D : kLogC3E * y + kLogC3F;
 }
 
 // ARRI LogC4. a = (2^18 - 16) / 117.45, b = (1023 - 95) / 1023, c = 95 / 1023; the linear
@@ -78,7 +78,7 @@ __host__ __device__ __forceinline__ float arriLogC4ToLinear(float x)
 }
 __host__ __device__ __forceinline__ float linearToArriLogC4(float y)
 {
-    return y > kLogC4T ? ((__log2f(kLogC4A * y + 64.0f) - 6.0f) / 14.0f) * kLogC4B + kLogC4C : (y - kLogC4T) / kLogC4S;
+    return y > kLogC4T ? ((fastLog2(kLogC4A * y + 64.0f) - 6.0f) / 14.0f) * kLogC4B + kLogC4C : (y - kLogC4T) / kLogC4S;
 }
 
 // RED Log3G10 (the code value 0 sits at linear -0.01).
@@ -89,11 +89,11 @@ constexpr float kLog3G10G = 15.1927f;
 
 __host__ __device__ __forceinline__ float redLog3G10ToLinear(float x)
 {
-    return x > 0.0f ? (__exp10f(x / kLog3G10A) - 1.0f) / kLog3G10B - kLog3G10C : x / kLog3G10G - kLog3G10C;
+    return x > 0.0f ? (fastExp10(x / kLog3G10A) - 1.0f) / kLog3G10B - kLog3G10C : x / kLog3G10G - kLog3G10C;
 }
 __host__ __device__ __forceinline__ float linearToRedLog3G10(float y)
 {
-    return y > -kLog3G10C ? kLog3G10A * __log10f((y + kLog3G10C) * kLog3G10B + 1.0f) : (y + kLog3G10C) * kLog3G10G;
+    return y > -kLog3G10C ? kLog3G10A * fastLog10((y + kLog3G10C) * kLog3G10B + 1.0f) : (y + kLog3G10C) * kLog3G10G;
 }
 
 // Sony S-Log3, written in 10-bit code values as Sony publishes it.
@@ -103,12 +103,12 @@ constexpr float kSLog3LinearCode = 76.2102946929f;
 
 __host__ __device__ __forceinline__ float sonySLog3ToLinear(float x)
 {
-    return x >= kSLog3CodeBreak ? __exp10f((1023.0f * x - 420.0f) / 261.5f) * 0.19f - 0.01f
+    return x >= kSLog3CodeBreak ? fastExp10((1023.0f * x - 420.0f) / 261.5f) * 0.19f - 0.01f
                                 : (1023.0f * x - 95.0f) * kSLog3LinearBreak / kSLog3LinearCode;
 }
 __host__ __device__ __forceinline__ float linearToSonySLog3(float y)
 {
-    return y >= kSLog3LinearBreak ? (420.0f + 261.5f * __log10f((y + 0.01f) / 0.19f)) / 1023.0f
+    return y >= kSLog3LinearBreak ? (420.0f + 261.5f * fastLog10((y + 0.01f) / 0.19f)) / 1023.0f
                                   : ((y * kSLog3LinearCode / kSLog3LinearBreak) + 95.0f) / 1023.0f;
 }
 
@@ -121,11 +121,11 @@ constexpr float kVLogD = 0.598206f;
 
 __host__ __device__ __forceinline__ float panasonicVLogToLinear(float x)
 {
-    return x >= kVLogCodeBreak ? __exp10f((x - kVLogD) / kVLogC) - kVLogB : (x - 0.125f) / 5.6f;
+    return x >= kVLogCodeBreak ? fastExp10((x - kVLogD) / kVLogC) - kVLogB : (x - 0.125f) / 5.6f;
 }
 __host__ __device__ __forceinline__ float linearToPanasonicVLog(float y)
 {
-    return y >= kVLogLinearBreak ? kVLogC * __log10f(y + kVLogB) + kVLogD : 5.6f * y + 0.125f;
+    return y >= kVLogLinearBreak ? kVLogC * fastLog10(y + kVLogB) + kVLogD : 5.6f * y + 0.125f;
 }
 
 // Blackmagic Design Film Generation 5.
@@ -139,11 +139,11 @@ constexpr float kBmdFilmE = 0.09246575342f;
 
 __host__ __device__ __forceinline__ float blackmagicFilmGen5ToLinear(float x)
 {
-    return x >= kBmdFilmCodeBreak ? __expf((x - kBmdFilmC) / kBmdFilmA) - kBmdFilmB : (x - kBmdFilmE) / kBmdFilmD;
+    return x >= kBmdFilmCodeBreak ? fastExp((x - kBmdFilmC) / kBmdFilmA) - kBmdFilmB : (x - kBmdFilmE) / kBmdFilmD;
 }
 __host__ __device__ __forceinline__ float linearToBlackmagicFilmGen5(float y)
 {
-    return y >= kBmdFilmLinearBreak ? kBmdFilmA * __logf(y + kBmdFilmB) + kBmdFilmC : kBmdFilmD * y + kBmdFilmE;
+    return y >= kBmdFilmLinearBreak ? kBmdFilmA * fastLog(y + kBmdFilmB) + kBmdFilmC : kBmdFilmD * y + kBmdFilmE;
 }
 
 // Curve of an option index. An index outside the list behaves as the working encoding, the

@@ -26,10 +26,24 @@ __host__ __device__ __forceinline__ float3 mul(const Mat3& m, float3 v)
                        m.r2.x * v.x + m.r2.y * v.y + m.r2.z * v.z);
 }
 
+// Transcendentals: the card's fast approximations (about 1e-5 relative) in device code, the
+// precise library functions in host code, where the fast forms do not exist.
+#ifdef __CUDA_ARCH__
+#define VEXA_FAST_OR_PRECISE(fast, precise) fast
+#else
+#define VEXA_FAST_OR_PRECISE(fast, precise) precise
+#endif
+__host__ __device__ __forceinline__ float fastLog2(float x) { return VEXA_FAST_OR_PRECISE(__log2f, log2f)(x); }
+__host__ __device__ __forceinline__ float fastLog10(float x) { return VEXA_FAST_OR_PRECISE(__log10f, log10f)(x); }
+__host__ __device__ __forceinline__ float fastLog(float x) { return VEXA_FAST_OR_PRECISE(__logf, logf)(x); }
+__host__ __device__ __forceinline__ float fastExp(float x) { return VEXA_FAST_OR_PRECISE(__expf, expf)(x); }
+__host__ __device__ __forceinline__ float fastExp10(float x) { return VEXA_FAST_OR_PRECISE(__exp10f, exp10f)(x); }
+#undef VEXA_FAST_OR_PRECISE
+
 // x^e for x > 0, in the exp2/log2 form the GPU evaluates with its fast units.
 __host__ __device__ __forceinline__ float powPositive(float x, float e)
 {
-    return exp2f(e * __log2f(x));
+    return exp2f(e * fastLog2(x));
 }
 
 // Signed power: sign(x)*|x|^e, with spow(0, e) = 0 even for negative exponents.

@@ -65,12 +65,12 @@ __host__ __device__ __forceinline__ float contrastSide(float d, float k, float r
 
 __host__ __device__ __forceinline__ float midPush(float y1, float push, float compensate)
 {
-    const float bump = push * __expf(-kMidPushFalloff * (y1 - kContrastPivot) * (y1 - kContrastPivot));
+    const float bump = push * fastExp(-kMidPushFalloff * (y1 - kContrastPivot) * (y1 - kContrastPivot));
     if (compensate == 0.0f)
         return y1 + bump;
     const float s = smoothstep(clampf(fabsf(push) / kMidPushRange, 0.0f, 1.0f));
     const float z = kMidPushCompTravel * s - kMidPushCompStart + kContrastPivot;
-    return y1 + bump - push * __expf(-kMidPushFalloff * z * z);
+    return y1 + bump - push * fastExp(-kMidPushFalloff * z * z);
 }
 
 // Per-render curve constants, hoisted out of the per-channel evaluation.
