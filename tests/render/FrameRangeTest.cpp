@@ -18,7 +18,7 @@ TEST(FrameRange, ParsesRangesWithSignsAndSingleFrames) {
     EXPECT_EQ(range.first, c.first) << c.text;
     EXPECT_EQ(range.last, c.last) << c.text;
   }
-  for (const char* bad : {"", "-", "1-", "-3-", "a-b", "1-3-5", "1.5-3", "3-1", "1 - 3"})
+  for (const char* bad : {"", "-", "1-", "-3-", "a-b", "1-3-5", "1.5-3", "3-1", "1 - 3", "0-1000000000"})
     EXPECT_THROW(parseFrameRange(bad), RenderError) << bad;
 }
 

@@ -10,6 +10,8 @@
 namespace Vexa::Render {
 namespace {
 
+constexpr int kFrameLimit = 999999999;
+
 std::optional<int> parseWholeInt(std::string_view text) {
   int value = 0;
   const char* end = text.data() + text.size();
@@ -56,6 +58,13 @@ Pattern findPattern(std::string_view name) {
   return found;
 }
 
+// Keeps frame counts and loop bounds inside int.
+template <typename Bad>
+void checkLimit(int frame, const Bad& bad) {
+  if (frame < -kFrameLimit || frame > kFrameLimit)
+    throw bad("frame numbers go from -" + std::to_string(kFrameLimit) + " to " + std::to_string(kFrameLimit));
+}
+
 }  // namespace
 
 FrameRange parseFrameRange(std::string_view text) {
@@ -67,12 +76,15 @@ FrameRange parseFrameRange(std::string_view text) {
   if (dash == std::string_view::npos) {
     const auto single = parseWholeInt(text);
     if (!single) throw bad("expected A-B with whole frame numbers");
+    checkLimit(*single, bad);
     return {*single, *single};
   }
   const auto first = parseWholeInt(text.substr(0, dash));
   const auto last = parseWholeInt(text.substr(dash + 1));
   if (!first || !last) throw bad("expected A-B with whole frame numbers");
   if (*first > *last) throw bad("the first frame comes after the last");
+  checkLimit(*first, bad);
+  checkLimit(*last, bad);
   return {*first, *last};
 }
 

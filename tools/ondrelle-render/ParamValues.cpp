@@ -151,6 +151,7 @@ std::string describeParam(const ParamInfo& param) {
     default: break;
   }
   if (!param.label.empty() && param.label != param.name) line += "  \"" + param.label + "\"";
+  if (param.hidden) line += "  (hidden)";
   return line;
 }
 

@@ -27,6 +27,7 @@ struct ParamInfo {
   std::optional<double> minimum;  // the hard range; numbers outside it are refused
   std::optional<double> maximum;
   std::vector<ChoiceOption> options;
+  bool hidden = false;  // not shown to users by hosts; still settable
 };
 
 const char* kindName(ParamKind kind);

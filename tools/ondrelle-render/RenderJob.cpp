@@ -6,6 +6,7 @@
 #include "RenderError.h"
 #include "TestChart.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -27,21 +28,17 @@ void applyAssignments(const RenderOptions& options, IEffectSession& session) {
 }
 
 struct FramePlan {
-  std::vector<int> frames;
+  FrameRange frames;
   bool isRange = false;
   double singleTime = 0.0;
 };
 
+// A single render takes its frame number, for a '#' or %d in the output name, from the time.
 FramePlan planFrames(const RenderOptions& options) {
-  FramePlan plan;
-  if (options.frames) {
-    plan.isRange = true;
-    for (int frame = options.frames->first; frame <= options.frames->last; ++frame) plan.frames.push_back(frame);
-  } else {
-    plan.singleTime = options.time.value_or(0.0);
-    plan.frames.push_back(static_cast<int>(std::lround(plan.singleTime)));
-  }
-  return plan;
+  if (options.frames) return {*options.frames, true, 0.0};
+  const double time = options.time.value_or(0.0);
+  const int frame = static_cast<int>(std::clamp(std::round(time), -1e9, 1e9));
+  return {{frame, frame}, false, time};
 }
 
 RgbaImage loadSource(const RenderOptions& options) {
@@ -83,24 +80,26 @@ void runRenderJob(const RenderOptions& options, const SessionFactory& openSessio
   if (!options.output) return;
 
   const FramePlan plan = planFrames(options);
-  ProgressBar progress(streams.err, static_cast<int>(plan.frames.size()),
+  ProgressBar progress(streams.err, plan.frames.count(),
                        plan.isRange && streams.errIsTerminal && !options.quiet);
-  int done = 0;
-  for (const int frame : plan.frames) {
+  std::vector<std::string> written;
+  for (int frame = plan.frames.first; frame <= plan.frames.last; ++frame) {
     const std::string outputName = frameFileName(*options.output, frame, plan.isRange);
-    progress.update(done, outputName);
+    progress.update(static_cast<int>(written.size()), outputName);
     const double time = plan.isRange ? static_cast<double>(frame) : plan.singleTime;
     const RgbaImage result = session->render(*source, time);
     writeImage(outputName, result, SampleFormat::Float);
     if (options.preview) writeDisplayPreview(frameFileName(*options.preview, frame, plan.isRange), result);
-    progress.update(++done, outputName);
+    written.push_back(outputName);
+    progress.update(static_cast<int>(written.size()), outputName);
   }
   progress.finish();
-  if (!options.quiet) {
-    streams.err << "ondrelle-render: wrote " << done << (done == 1 ? " frame" : " frames") << " to "
-                << (plan.isRange ? *options.output + " (numbered)" : frameFileName(*options.output, 0, false))
-                << '\n';
-  }
+  if (options.quiet) return;
+  if (written.size() == 1)
+    streams.err << "ondrelle-render: wrote " << written.front() << '\n';
+  else
+    streams.err << "ondrelle-render: wrote " << written.size() << " frames, " << written.front() << " to "
+                << written.back() << '\n';
 }
 
 }  // namespace Vexa::Render

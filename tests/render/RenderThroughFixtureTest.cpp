@@ -1,0 +1,84 @@
+// The render job through our OpenFX host and the fixture plug-in (output = source x gain).
+#include "ImageFiles.h"
+#include "OfxHostSession.h"
+#include "RenderError.h"
+#include "RenderJob.h"
+#include "ScratchFolder.h"
+#include "TestChart.h"
+
+#include <OpenImageIO/imageio.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace Vexa::Render;
+using ::testing::HasSubstr;
+
+namespace {
+
+struct JobResult {
+  std::string out;
+  std::string err;
+};
+
+JobResult run(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), {"--bundle", FIXTURE_BUNDLE});
+  std::ostringstream out, err;
+  runRenderJob(parseArguments(arguments), openOfxHostSession, {out, err, false});
+  return {out.str(), err.str()};
+}
+
+RenderError failureOf(const std::vector<std::string>& arguments) {
+  try {
+    run(arguments);
+  } catch (const RenderError& error) {
+    return error;
+  }
+  return RenderError(ExitCode::Success, "no failure");
+}
+
+TEST(RenderThroughFixture, GainTwoDoublesTheChartAndWritesAPreview) {
+  ScratchFolder folder("gain");
+  run({"--in", "builtin:chart", "--out", folder / "x.exr", "--preview", folder / "x.png", "--set", "gain=2",
+       "--quiet"});
+  const RgbaImage chart = makeTestChart();
+  const RgbaImage result = readImage(folder / "x.exr");
+  ASSERT_EQ(result.width, chart.width);
+  ASSERT_EQ(result.height, chart.height);
+  for (std::size_t i = 0; i < chart.pixels.size(); i += 4)
+    for (int c = 0; c < 3; ++c) ASSERT_EQ(result.pixels[i + c], 2.0f * chart.pixels[i + c]) << "sample " << i + c;
+  auto preview = OIIO::ImageInput::open(folder / "x.png");
+  ASSERT_TRUE(preview);
+  EXPECT_EQ(preview->spec().format, OIIO::TypeDesc::UINT8);
+}
+
+TEST(RenderThroughFixture, FrameRangeWritesOneFilePerFrame) {
+  ScratchFolder folder("frames");
+  const JobResult result = run({"--out", folder / "f.exr", "--frames", "1-3", "--preview", folder / "p.####.png"});
+  for (const char* name : {"f.0001.exr", "f.0002.exr", "f.0003.exr", "p.0001.png", "p.0002.png", "p.0003.png"})
+    EXPECT_TRUE(std::filesystem::exists(folder / name)) << name;
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 6);
+  EXPECT_THAT(result.err, HasSubstr("3 frames"));
+}
+
+TEST(RenderThroughFixture, ParameterErrorsNameParameterAndValue) {
+  ScratchFolder folder("params");
+  struct Case {
+    std::string assignment;
+    std::string named;
+  };
+  for (const Case& c : {Case{"gian=2", "unknown parameter \"gian\""}, Case{"gain=two", "\"two\" for parameter gain"}}) {
+    const RenderError error = failureOf({"--out", folder / "x.exr", "--set", c.assignment});
+    EXPECT_EQ(error.code(), ExitCode::Usage) << c.assignment;
+    EXPECT_THAT(error.what(), HasSubstr(c.named));
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder / "x.exr"));
+}
+
+TEST(RenderThroughFixture, ListsParametersWithTypeAndDefault) {
+  const JobResult result = run({"--list-params"});
+  EXPECT_THAT(result.out, HasSubstr("gain  double  default 1"));
+}
+
+}  // namespace
