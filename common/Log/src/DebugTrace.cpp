@@ -8,15 +8,26 @@ namespace Vexa {
 
 namespace {
 
-std::mutex printerMutex;
-DebugTracePrinter installedPrinter;
+struct PrinterSlot {
+    std::mutex mutex;
+    DebugTracePrinter printer;
+};
+
+// Created on first use and never destroyed, so tracing works from static initialisers and
+// destructors of other libraries in the bundle.
+PrinterSlot& printerSlot()
+{
+    static PrinterSlot* const slot = new PrinterSlot;
+    return *slot;
+}
 
 } // namespace
 
 void setDebugTracePrinter(DebugTracePrinter printer)
 {
-    const std::lock_guard lock(printerMutex);
-    installedPrinter = std::move(printer);
+    PrinterSlot& slot = printerSlot();
+    const std::lock_guard lock(slot.mutex);
+    slot.printer = std::move(printer);
 }
 
 std::string formatDebugTrace(std::string_view message, const std::tm& t)
@@ -31,9 +42,10 @@ std::string formatDebugTrace(std::string_view message, const std::tm& t)
 
 void debugTrace(std::string_view message)
 {
-    const std::lock_guard lock(printerMutex);
-    if (installedPrinter)
-        installedPrinter(formatDebugTrace(message, Platform::localNow().calendar));
+    PrinterSlot& slot = printerSlot();
+    const std::lock_guard lock(slot.mutex);
+    if (slot.printer)
+        slot.printer(formatDebugTrace(message, Platform::localNow().calendar));
 }
 
 } // namespace Vexa

@@ -7,8 +7,11 @@ namespace Vexa {
 
 LogStream& LogStream::process()
 {
-    static LogStream stream;
-    return stream;
+    // Never destroyed: a logger owned by another static object may still say goodbye while
+    // the process exits, after function-local statics of this library are gone. Every line is
+    // flushed when written, so nothing is lost by not closing at exit.
+    static LogStream* const stream = new LogStream;
+    return *stream;
 }
 
 LogStream::~LogStream()

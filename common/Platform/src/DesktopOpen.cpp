@@ -20,20 +20,30 @@ namespace {
 constexpr auto pollInterval = std::chrono::milliseconds(10);
 
 // Openers still running when their caller stopped waiting; collected on later calls so they
-// do not linger as zombies.
-std::mutex pendingMutex;
-std::vector<pid_t> pendingOpeners;
+// do not linger as zombies. Never destroyed, like everything a bundle may touch while exiting.
+struct PendingOpeners {
+    std::mutex mutex;
+    std::vector<pid_t> pids;
+};
+
+PendingOpeners& pendingOpeners()
+{
+    static PendingOpeners* const pending = new PendingOpeners;
+    return *pending;
+}
 
 void collectFinishedOpeners()
 {
-    const std::lock_guard lock(pendingMutex);
-    std::erase_if(pendingOpeners, [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; });
+    PendingOpeners& pending = pendingOpeners();
+    const std::lock_guard lock(pending.mutex);
+    std::erase_if(pending.pids, [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; });
 }
 
 void keepForLater(pid_t pid)
 {
-    const std::lock_guard lock(pendingMutex);
-    pendingOpeners.push_back(pid);
+    PendingOpeners& pending = pendingOpeners();
+    const std::lock_guard lock(pending.mutex);
+    pending.pids.push_back(pid);
 }
 
 bool acceptableTarget(std::string_view target)
