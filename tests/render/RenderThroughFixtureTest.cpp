@@ -53,13 +53,23 @@ TEST(RenderThroughFixture, GainTwoDoublesTheChartAndWritesAPreview) {
   EXPECT_EQ(preview->spec().format, OIIO::TypeDesc::UINT8);
 }
 
-TEST(RenderThroughFixture, FrameRangeWritesOneFilePerFrame) {
+TEST(RenderThroughFixture, FrameRangeReadsAndWritesOneFilePerFrame) {
   ScratchFolder folder("frames");
-  const JobResult result = run({"--out", folder / "f.exr", "--frames", "1-3", "--preview", folder / "p.####.png"});
-  for (const char* name : {"f.0001.exr", "f.0002.exr", "f.0003.exr", "p.0001.png", "p.0002.png", "p.0003.png"})
-    EXPECT_TRUE(std::filesystem::exists(folder / name)) << name;
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 6);
-  EXPECT_THAT(result.err, HasSubstr("3 frames"));
+  std::filesystem::create_directories(folder / "in");
+  for (int frame = 1; frame <= 3; ++frame) {
+    RgbaImage image(4, 2);
+    std::fill(image.pixels.begin(), image.pixels.end(), 0.1f * frame);
+    writeImage(folder / ("in/seq." + std::to_string(frame) + ".exr"), image, SampleFormat::Float);
+  }
+  const JobResult result = run({"--in", folder / "in/seq.#.exr", "--out", folder / "f.exr", "--frames", "1-3",
+                                "--preview", folder / "p.####.png"});
+  for (int frame = 1; frame <= 3; ++frame) {
+    const RgbaImage out = readImage(folder / ("f.000" + std::to_string(frame) + ".exr"));
+    EXPECT_EQ(out.pixels[0], 0.1f * frame) << frame;
+    EXPECT_TRUE(std::filesystem::exists(folder / ("p.000" + std::to_string(frame) + ".png"))) << frame;
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 7);
+  EXPECT_THAT(result.err, HasSubstr("wrote 3 frames"));
 }
 
 TEST(RenderThroughFixture, ParameterErrorsNameParameterAndValue) {

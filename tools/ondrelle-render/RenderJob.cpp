@@ -41,8 +41,14 @@ FramePlan planFrames(const RenderOptions& options) {
   return {{frame, frame}, false, time};
 }
 
-RgbaImage loadSource(const RenderOptions& options) {
-  return options.inputIsChart() ? makeTestChart() : readImage(options.input);
+// An input name with a frame pattern is a sequence: each frame reads its own file.
+bool inputIsSequence(const RenderOptions& options) {
+  return !options.inputIsChart() && hasFramePattern(options.input);
+}
+
+RgbaImage loadSource(const RenderOptions& options, int frame) {
+  if (options.inputIsChart()) return makeTestChart();
+  return readImage(frameFileName(options.input, frame, false));
 }
 
 }  // namespace
@@ -64,8 +70,9 @@ std::string defaultBundlePath() {
 
 void runRenderJob(const RenderOptions& options, const SessionFactory& openSession, const JobStreams& streams) {
   // The cheap file check first: a missing input should not wait for a bundle to load.
+  const FramePlan plan = planFrames(options);
   std::optional<RgbaImage> source;
-  if (options.output) source = loadSource(options);
+  if (options.output) source = loadSource(options, plan.frames.first);
 
   const std::string bundle = options.bundle ? *options.bundle : defaultBundlePath();
   HostSettings host;
@@ -79,27 +86,28 @@ void runRenderJob(const RenderOptions& options, const SessionFactory& openSessio
   applyAssignments(options, *session);
   if (!options.output) return;
 
-  const FramePlan plan = planFrames(options);
   ProgressBar progress(streams.err, plan.frames.count(),
                        plan.isRange && streams.errIsTerminal && !options.quiet);
-  std::vector<std::string> written;
+  int done = 0;
+  std::string firstName, lastName;
   for (int frame = plan.frames.first; frame <= plan.frames.last; ++frame) {
     const std::string outputName = frameFileName(*options.output, frame, plan.isRange);
-    progress.update(static_cast<int>(written.size()), outputName);
+    progress.update(done, outputName);
     const double time = plan.isRange ? static_cast<double>(frame) : plan.singleTime;
+    if (inputIsSequence(options) && frame != plan.frames.first) source = loadSource(options, frame);
     const RgbaImage result = session->render(*source, time);
     writeImage(outputName, result, SampleFormat::Float);
     if (options.preview) writeDisplayPreview(frameFileName(*options.preview, frame, plan.isRange), result);
-    written.push_back(outputName);
-    progress.update(static_cast<int>(written.size()), outputName);
+    if (done++ == 0) firstName = outputName;
+    lastName = outputName;
+    progress.update(done, outputName);
   }
   progress.finish();
   if (options.quiet) return;
-  if (written.size() == 1)
-    streams.err << "ondrelle-render: wrote " << written.front() << '\n';
+  if (done == 1)
+    streams.err << "ondrelle-render: wrote " << firstName << '\n';
   else
-    streams.err << "ondrelle-render: wrote " << written.size() << " frames, " << written.front() << " to "
-                << written.back() << '\n';
+    streams.err << "ondrelle-render: wrote " << done << " frames, " << firstName << " to " << lastName << '\n';
 }
 
 }  // namespace Vexa::Render
