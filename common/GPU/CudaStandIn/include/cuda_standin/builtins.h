@@ -1,0 +1,22 @@
+// Built-in thread indices and the block barrier.
+//
+// The indices are per-worker variables that the launcher sets before it runs each thread of a
+// block; inline variables so a kernel and the launcher instantiated beside it share one copy.
+#pragma once
+
+#include "../vector_types.h"
+
+inline thread_local uint3 threadIdx{0, 0, 0};
+inline thread_local uint3 blockIdx{0, 0, 0};
+inline thread_local dim3 blockDim{1, 1, 1};
+inline thread_local dim3 gridDim{1, 1, 1};
+constexpr int warpSize = 32;
+
+// Waits until every thread of the block has reached it. Only kernels declared with
+// ONDRELLE_KERNEL_USES_BARRIER (see OndrelleLaunch.h) may call it; elsewhere the launch is
+// abandoned and reported as a launch failure.
+__attribute__((visibility("default"))) void __syncthreads();
+
+// Every call completes before it returns, so fences have nothing left to order.
+__host__ __device__ inline void __threadfence() {}
+__host__ __device__ inline void __threadfence_block() {}

@@ -1,0 +1,38 @@
+// Test hooks of the CUDA runtime stand-in. They exist only in the stand-in build: guard any use
+// with `#if ONDRELLE_GPU_STANDIN`. They act on the stand-in linked into the same binary.
+#pragma once
+
+#include <cuda_runtime_api.h>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace ondrelle_standin::hooks {
+
+// Makes cudaMemGetInfo and cudaGetDeviceProperties report this device size, with `used` bytes
+// taken by others; the stand-in's own allocations come on top, and an allocation that does not
+// fit in what is left fails with cudaErrorMemoryAllocation.
+ONDRELLE_STANDIN_API void setReportedMemory(size_t total, size_t used);
+
+// The next `count` allocations (cudaMalloc, cudaMallocHost, cudaHostAlloc, cudaMallocArray,
+// cudaMalloc3DArray) fail with `error` and allocate nothing.
+ONDRELLE_STANDIN_API void failNextAllocations(int count, cudaError_t error = cudaErrorMemoryAllocation);
+
+// The next `count` kernel launches do not run and report `error` (sticky if the runtime treats
+// that error as sticky).
+ONDRELLE_STANDIN_API void failNextLaunches(int count, cudaError_t error = cudaErrorLaunchOutOfResources);
+
+// Launches issued for a kernel since the last reset, whether they ran or were refused.
+ONDRELLE_STANDIN_API std::uint64_t launchCount(const char* kernelName);
+ONDRELLE_STANDIN_API std::uint64_t launchCountOf(const void* kernel);
+template <class... Params>
+std::uint64_t launchCount(void (*kernel)(Params...))
+{
+    return launchCountOf(reinterpret_cast<const void*>(kernel));
+}
+
+// Drops every hook and counter, clears the sticky and last errors and releases everything the
+// runtime holds, as at process start.
+ONDRELLE_STANDIN_API void resetAll();
+
+} // namespace ondrelle_standin::hooks

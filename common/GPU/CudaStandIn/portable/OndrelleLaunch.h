@@ -1,0 +1,38 @@
+// Kernel launches that read the same in both builds.
+//
+//   ONDRELLE_LAUNCH(k_name, grid, block, sharedBytes, stream, arg1, arg2, ...);
+//
+// is `k_name<<<grid, block, sharedBytes, stream>>>(arg1, arg2, ...)` under nvcc and the CUDA
+// runtime stand-in's launcher otherwise. As with <<<>>>, nothing is returned: check
+// cudaGetLastError() after it. A kernel that is a template instance with several arguments
+// needs an alias first (the macro splits at commas).
+//
+// A kernel that calls __syncthreads is declared once, at global namespace scope after its
+// definition, so the stand-in runs its threads as fibers that can wait for each other:
+//
+//   ONDRELLE_KERNEL_USES_BARRIER(k_name);
+//
+// Under nvcc the declaration is empty. In the stand-in, __syncthreads in an undeclared kernel
+// fails the launch with cudaErrorLaunchFailure.
+#pragma once
+
+#if defined(__CUDACC__)
+
+#define ONDRELLE_LAUNCH(kernel, grid, block, sharedBytes, stream, ...) \
+    kernel<<<(grid), (block), (sharedBytes), (stream)>>>(__VA_ARGS__)
+#define ONDRELLE_KERNEL_USES_BARRIER(kernel) static_assert(true, "")
+
+#elif defined(ONDRELLE_GPU_STANDIN)
+
+#include <cuda_standin/launcher.h>
+
+#define ONDRELLE_LAUNCH(kernel, grid, block, sharedBytes, stream, ...)                                \
+    ::ondrelle_standin::launch<kernel>(#kernel, (grid), (block), (sharedBytes),                       \
+                                       (stream)__VA_OPT__(, ) __VA_ARGS__)
+#define ONDRELLE_KERNEL_USES_BARRIER(kernel) \
+    template <>                              \
+    inline constexpr bool ::ondrelle_standin::kernelUsesBarrier<kernel> = true
+
+#else
+#error "Kernel launches compile with nvcc or against the CUDA runtime stand-in (link Ondrelle::CudaRuntime)"
+#endif

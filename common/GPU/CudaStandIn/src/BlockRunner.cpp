@@ -1,0 +1,114 @@
+// Launch checks and the run of a grid: the limits and error codes are the runtime's, and a
+// refused launch runs nothing.
+#include <atomic>
+#include <cstdio>
+#include <optional>
+#include <mutex>
+
+#include <cuda_standin/launcher.h>
+#include <cuda_standin/objects.h>
+
+#include "FiberBlock.h"
+#include "Hooks.h"
+#include "RuntimeState.h"
+#include "Streams.h"
+#include "WorkerPool.h"
+
+namespace ondrelle_standin {
+namespace {
+
+constexpr unsigned kMaxThreadsPerBlock = 1024;
+constexpr unsigned kMaxBlockDim[3] = {1024, 1024, 64};
+constexpr unsigned kMaxGridDim[3] = {2147483647u, 65535, 65535};
+constexpr size_t kMaxSharedBytesPerBlock = 48 * 1024;
+
+cudaError_t checkConfiguration(const LaunchRequest& r)
+{
+    const unsigned block[3] = {r.block.x, r.block.y, r.block.z};
+    const unsigned grid[3] = {r.grid.x, r.grid.y, r.grid.z};
+    for (int axis = 0; axis < 3; ++axis) {
+        if (block[axis] == 0 || grid[axis] == 0 || block[axis] > kMaxBlockDim[axis] || grid[axis] > kMaxGridDim[axis])
+            return cudaErrorInvalidConfiguration;
+    }
+    if (static_cast<unsigned long long>(block[0]) * block[1] * block[2] > kMaxThreadsPerBlock)
+        return cudaErrorInvalidConfiguration;
+    if (r.sharedBytes > kMaxSharedBytesPerBlock)
+        return cudaErrorInvalidValue;
+    if (!isValidStream(r.stream))
+        return cudaErrorInvalidResourceHandle;
+    return cudaSuccess;
+}
+
+struct GridRun {
+    const LaunchRequest& request;
+    BlockBody body;
+    const void* arguments;
+    std::mutex faultMutex;
+    std::optional<KernelFault> fault;
+    std::atomic<bool> faulted{false};
+};
+
+void runBlock(void* context, unsigned index) noexcept
+{
+    GridRun& run = *static_cast<GridRun*>(context);
+    if (run.faulted.load(std::memory_order_relaxed))
+        return;
+    const LaunchRequest& r = run.request;
+    gridDim = r.grid;
+    blockDim = r.block;
+    blockIdx = uint3{index % r.grid.x, (index / r.grid.x) % r.grid.y, index / (r.grid.x * r.grid.y)};
+    try {
+        if (r.usesBarrier)
+            runBarrierBlock(run.body, run.arguments);
+        else
+            run.body(run.arguments);
+    } catch (const KernelFault& fault) {
+        std::lock_guard lock(run.faultMutex);
+        if (!run.fault)
+            run.fault = fault;
+        run.faulted = true;
+    } catch (...) {
+        std::lock_guard lock(run.faultMutex);
+        if (!run.fault)
+            run.fault = KernelFault{cudaErrorLaunchFailure, "exception in a kernel"};
+        run.faulted = true;
+    }
+}
+
+} // namespace
+
+void raiseKernelFault(cudaError_t error, const char* what) { throw KernelFault{error, what}; }
+
+void runLaunch(const LaunchRequest& request, BlockBody body, const void* arguments) noexcept
+{
+    countLaunch(request.name, request.kernel);
+    if (const cudaError_t sticky = stickyError()) {
+        record(sticky);
+        return;
+    }
+    if (const cudaError_t refused = checkConfiguration(request)) {
+        record(refused);
+        return;
+    }
+    if (const cudaError_t injected = takeLaunchFailure()) {
+        if (isSticky(injected))
+            setStickyError(injected);
+        else
+            record(injected);
+        return;
+    }
+    const unsigned long long blocks = static_cast<unsigned long long>(request.grid.x) * request.grid.y * request.grid.z;
+    if (blocks > 0xffffffffull) {
+        record(cudaErrorInvalidConfiguration);
+        return;
+    }
+    GridRun run{request, body, arguments, {}, {}, {}};
+    parallelFor(static_cast<unsigned>(blocks), &runBlock, &run);
+    if (run.fault) {
+        std::fprintf(stderr, "CUDA stand-in: kernel %s faulted: %s\n", request.name ? request.name : "?",
+                     run.fault->what);
+        setStickyError(run.fault->error);
+    }
+}
+
+} // namespace ondrelle_standin

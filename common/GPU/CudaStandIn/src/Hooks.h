@@ -1,0 +1,23 @@
+// What the runtime asks of the test hooks.
+#pragma once
+
+#include <cuda_runtime_api.h>
+
+#include <cstddef>
+#include <optional>
+
+namespace ondrelle_standin {
+
+// The error an allocation must fail with, or cudaSuccess.
+cudaError_t takeAllocationFailure();
+// The error a launch must fail with, or cudaSuccess.
+cudaError_t takeLaunchFailure();
+void countLaunch(const char* kernelName, const void* kernel);
+
+struct ReportedMemory {
+    size_t total;
+    size_t used;
+};
+std::optional<ReportedMemory> reportedMemory();
+
+} // namespace ondrelle_standin

@@ -1,0 +1,8 @@
+// Lifetime of texture and surface records.
+#pragma once
+
+namespace ondrelle_standin {
+
+void releaseAllObjects();
+
+} // namespace ondrelle_standin
