@@ -1,0 +1,89 @@
+// The job's own order of work, with a recording stand-in for the plug-in session.
+#include "RenderError.h"
+#include "RenderJob.h"
+#include "ScratchFolder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace Vexa::Render;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+namespace {
+
+struct Recording {
+  int sessionsOpened = 0;
+  HostSettings host;
+  std::vector<std::string> setNames;
+  std::vector<double> renderTimes;
+};
+
+class RecordingSession final : public IEffectSession {
+public:
+  explicit RecordingSession(Recording& recording) : m_recording(recording) {
+    m_params = {{"gain", ParamKind::Double, "Gain", 1.0, 0.0, 10.0, {}},
+                {"mode", ParamKind::Choice, "", 0, {}, {}, {{"Soft", ""}, {"Hard", ""}}}};
+  }
+  const std::vector<ParamInfo>& params() const override { return m_params; }
+  void setParam(const ParamInfo& param, const ParamValue&) override { m_recording.setNames.push_back(param.name); }
+  RgbaImage render(const RgbaImage& source, double time) override {
+    m_recording.renderTimes.push_back(time);
+    return source;
+  }
+
+private:
+  Recording& m_recording;
+  std::vector<ParamInfo> m_params;
+};
+
+struct JobFixture : ::testing::Test {
+  ScratchFolder folder{"job"};
+  Recording recording;
+  std::ostringstream out, err;
+
+  void run(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {"--bundle", "any.ofx.bundle"});
+    const SessionFactory open = [this](const std::string&, const HostSettings& host) {
+      ++recording.sessionsOpened;
+      recording.host = host;
+      return std::make_unique<RecordingSession>(recording);
+    };
+    runRenderJob(parseArguments(arguments), open, {out, err, false});
+  }
+};
+
+TEST_F(JobFixture, ChecksEveryValueBeforeSettingAny) {
+  EXPECT_THROW(run({"--out", folder / "x.exr", "--set", "gain=2", "--set", "mode=Medium"}), RenderError);
+  EXPECT_TRUE(recording.setNames.empty());
+  EXPECT_TRUE(recording.renderTimes.empty());
+}
+
+TEST_F(JobFixture, MissingInputFailsBeforeThePluginLoads) {
+  EXPECT_THROW(run({"--in", folder / "missing.exr", "--out", folder / "x.exr"}), RenderError);
+  EXPECT_EQ(recording.sessionsOpened, 0);
+}
+
+TEST_F(JobFixture, RendersTheAskedTimesWithTheHostSettings) {
+  run({"--out", folder / "a.exr", "--time", "12.5", "--host-name", "Baselight", "--filmlight", "--background"});
+  EXPECT_THAT(recording.renderTimes, ElementsAre(12.5));
+  EXPECT_EQ(recording.host.hostName, "Baselight");
+  EXPECT_TRUE(recording.host.filmLight && recording.host.background);
+  EXPECT_THAT(err.str(), HasSubstr("wrote " + folder / "a.exr"));
+
+  run({"--out", folder / "b.exr", "--frames", "-1-1", "--set", "mode=hard", "--quiet"});
+  EXPECT_THAT(recording.renderTimes, ElementsAre(12.5, -1.0, 0.0, 1.0));
+  EXPECT_THAT(recording.setNames, ElementsAre("mode"));
+  EXPECT_TRUE(std::filesystem::exists(folder / "b.-001.exr"));
+}
+
+TEST_F(JobFixture, ListingAloneRendersNothing) {
+  run({"--list-params"});
+  EXPECT_EQ(out.str(), "gain  double  default 1  range [0, 10]  \"Gain\"\n"
+                       "mode  choice  default 0 (Soft)  options 0 \"Soft\", 1 \"Hard\"\n");
+  EXPECT_TRUE(recording.renderTimes.empty());
+}
+
+}  // namespace
