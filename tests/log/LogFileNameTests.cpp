@@ -19,6 +19,7 @@ TEST(LogFileNames, BaseNameCarriesHostAndRoleAsSafeText)
     EXPECT_EQ(logBaseName(host("Baselight", "stable")), "Vexa_Ondrelle15_Baselightstable_");
     EXPECT_EQ(logBaseName(host("../../x y/\xC3\xA9")), "Vexa_Ondrelle15_.._.._x_y___");
     EXPECT_EQ(logBaseName(host("Nuke", "../r")), "Vexa_Ondrelle15_Nuke.._r_");
+    EXPECT_EQ(logBaseName(host("")), "Vexa_Ondrelle15_");
     EXPECT_EQ(currentLogFileName("Vexa_Ondrelle15_Nuke"), "Vexa_Ondrelle15_Nuke.log");
 
     std::tm t{};

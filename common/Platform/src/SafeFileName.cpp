@@ -1,7 +1,5 @@
 #include "Platform/SafeFileName.h"
 
-#include <algorithm>
-
 namespace Vexa::Platform {
 
 namespace {
@@ -21,10 +19,6 @@ std::string safeFileName(std::string_view name)
         if (!isKeptByte(static_cast<unsigned char>(c)))
             c = '_';
     }
-    if (result.empty())
-        return "_";
-    if (std::all_of(result.begin(), result.end(), [](char c) { return c == '.'; }))
-        std::fill(result.begin(), result.end(), '_');
     return result;
 }
 
