@@ -1,0 +1,99 @@
+#pragma once
+// How strongly a hue belongs to each summit. The sharp weight is a steep power curve that
+// reaches zero just past the neighbouring summit; the soft weight is a flatter logistic
+// window. Yellow has a narrower window and only the soft weight, which stands in for its sharp
+// weight wherever a control asks for one.
+
+#include <cuda_runtime.h>
+
+#include "TF3DScalar.h"
+#include "TF3DSettings.h"
+
+namespace Vexa::tf3d {
+
+// Hue centre and window width of each summit, in summit order.
+__host__ __device__ __forceinline__ float summitHueCentre(int summit)
+{
+    switch (summit) {
+    case kSummitRed: return 0.0f;
+    case kSummitGreen: return 0.333f;
+    case kSummitBlue: return 0.666f;
+    case kSummitCyan: return 0.4999f;
+    case kSummitMagenta: return 0.8333f;
+    default: return 0.1666f; // yellow
+    }
+}
+
+constexpr float kSummitHueWidth = 0.1666f;
+constexpr float kYellowHueWidth = 0.1466f;
+
+__host__ __device__ __forceinline__ float summitHueWidth(int summit)
+{
+    return summit == kSummitYellow ? kYellowHueWidth : kSummitHueWidth;
+}
+
+// 1 at the summit's centre, about 1 at the neighbouring summit.
+__host__ __device__ __forceinline__ float summitHueDistance(float h, int summit)
+{
+    return hueDistance(h, summitHueCentre(summit)) / summitHueWidth(summit);
+}
+
+constexpr float kSharpExponent = 0.52f;
+constexpr float kSharpKnee = 0.75f; // power curve up to here, Hermite tail beyond
+constexpr float kSharpEnd = 1.1f;
+constexpr float kSoftEnd = 1.1f;
+constexpr float kSoftCentre = 1.01f;
+constexpr float kSoftSlope = 2.6f;
+constexpr float kSoftExponent = -5.0f;
+
+__host__ __device__ __forceinline__ float sharpWeight(float d)
+{
+    if (d <= kSharpKnee)
+        return clamp01(powPositive(1.0f - d, kSharpExponent));
+    if (d >= kSharpEnd)
+        return 0.0f;
+    // Cubic Hermite from the power curve's value and slope at the knee to (kSharpEnd, 0, 0).
+    const float span = kSharpEnd - kSharpKnee;
+    const float u = (d - kSharpKnee) / span;
+    const float kneeValue = powPositive(1.0f - kSharpKnee, kSharpExponent);
+    const float kneeSlope = -kSharpExponent * powPositive(1.0f - kSharpKnee, kSharpExponent - 1.0f);
+    const float u2 = u * u, u3 = u2 * u;
+    const float h00 = 2.0f * u3 - 3.0f * u2 + 1.0f;
+    const float h10 = u3 - 2.0f * u2 + u;
+    return clamp01(fmaxf(0.0f, kneeValue * h00 + kneeSlope * span * h10));
+}
+
+__host__ __device__ __forceinline__ float softLogistic(float d)
+{
+    return powPositive(1.0f + expViaExp2((d - kSoftCentre) * kSoftSlope), kSoftExponent);
+}
+
+__host__ __device__ __forceinline__ float softWeight(float d)
+{
+    const float atEnd = softLogistic(kSoftEnd);
+    return clamp01((softLogistic(d) - atEnd) / (softLogistic(0.0f) - atEnd));
+}
+
+// Weights of every summit at one hue, in summit order. `sharp` holds yellow's soft weight.
+struct SummitWeights {
+    float sharp[kSummitCount];
+    float soft[kSummitCount];
+};
+
+__host__ __device__ __forceinline__ float summitSoftWeight(float h, int summit)
+{
+    return softWeight(summitHueDistance(h, summit));
+}
+
+__host__ __device__ __forceinline__ SummitWeights summitWeights(float h)
+{
+    SummitWeights w;
+    for (int i = 0; i < kSummitCount; ++i) {
+        const float d = summitHueDistance(h, i);
+        w.soft[i] = softWeight(d);
+        w.sharp[i] = i == kSummitYellow ? w.soft[i] : sharpWeight(d);
+    }
+    return w;
+}
+
+} // namespace Vexa::tf3d

@@ -1,0 +1,30 @@
+#pragma once
+// Most per-summit loops walk the summits in the order red, green, blue, yellow, cyan, magenta,
+// which differs from their order in the settings block.
+
+#include <cuda_runtime.h>
+
+#include "TF3DSettings.h"
+
+namespace Vexa::tf3d {
+
+// The i-th summit (0..5) of the loop order red, green, blue, yellow, cyan, magenta.
+__host__ __device__ __forceinline__ int summitInLoopOrder(int i)
+{
+    switch (i) {
+    case 0: return kSummitRed;
+    case 1: return kSummitGreen;
+    case 2: return kSummitBlue;
+    case 3: return kSummitYellow;
+    case 4: return kSummitCyan;
+    default: return kSummitMagenta;
+    }
+}
+
+// The same order walked backwards: magenta, cyan, yellow, blue, green, red.
+__host__ __device__ __forceinline__ int summitInReverseLoopOrder(int i)
+{
+    return summitInLoopOrder(kSummitCount - 1 - i);
+}
+
+} // namespace Vexa::tf3d

@@ -1,0 +1,81 @@
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "Modules/TF3D/TF3DDefaults.h"
+#include "Modules/TF3D/TF3DLogSaturation.h"
+#include "Modules/TF3D/TF3DSatRolloff.h"
+#include "Modules/TF3D/TF3DSpherical.h"
+
+namespace Vexa::tf3d {
+namespace {
+
+TEST(TF3DSatRolloff, CurveAtThreshold055)
+{
+    struct Case {
+        float rolloff, in, out;
+    };
+    const Case cases[] = {
+        {0.0f, 1.0001f, 1.0f},   {0.0f, 0.9f, 0.89994f}, {0.5f, 1.0001f, 0.75225f},
+        {0.5f, 0.9f, 0.72922f},  {1.0f, 0.9f, 0.550998f}, {1.0f, 3.0f, 0.551f},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(rolledOffLogSaturation(c.in, 0.55f, c.rolloff), c.out, 6e-6f) << "rolloff " << c.rolloff << " l " << c.in;
+}
+
+TEST(TF3DSatRolloff, ThresholdAtTheTopStaysFinite)
+{
+    // A full roll-off at the top threshold leaves the curve no room; it must not blow up.
+    for (float threshold : {0.9995f, 1.0f})
+        for (float l = threshold; l < 3.0f; l += 0.0001f) {
+            const float out = rolledOffLogSaturation(l, threshold, 1.0f);
+            ASSERT_TRUE(std::isfinite(out)) << "threshold " << threshold << " l " << l;
+            ASSERT_LE(out, l + 1e-6f);
+            ASSERT_GE(out, threshold - 1e-6f);
+        }
+}
+
+TEST(TF3DSatRolloff, DefaultsBarelyTouchSaturatedColoursAndLeaveTheRestExactly)
+{
+    const TF3DSettings s = makeDefaultTF3DSettings();
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+    float worst = 0.0f;
+    for (int i = 0; i < 20000; ++i) {
+        const float4 in = make_float4(u(rng), u(rng), u(rng), 0.25f);
+        const float4 out = saturationRolloffPixel(in, s);
+        ASSERT_EQ(out.w, 0.25f) << "alpha is kept";
+        const float err = std::max({std::fabs(out.x - in.x), std::fabs(out.y - in.y), std::fabs(out.z - in.z)});
+        worst = std::max(worst, err);
+        ASSERT_LT(err, 4.5e-4f);
+        if (logSaturation(rgbToSpherical(make_float3(in.x, in.y, in.z)).s) <= 0.3f) {
+            ASSERT_EQ(err, 0.0f) << "below every threshold nothing moves";
+        }
+    }
+    EXPECT_GT(worst, 0.0f) << "the default curve is close to, not exactly, the identity";
+}
+
+TEST(TF3DSatRolloff, HoldsHighSaturationsOfTheSummitsHue)
+{
+    TF3DSettings s = makeDefaultTF3DSettings();
+    s.summits[kSummitRed].satRolloff = 1.0f;
+    const float threshold = s.summits[kSummitRed].satRolloffThreshold;
+
+    const float3 red = saturationRolloff(make_float3(1.0f, 0.05f, 0.05f), s);
+    EXPECT_NEAR(logSaturation(rgbToSpherical(red).s), threshold + 0.001f, 1e-3f);
+
+    // Cyan is outside red's window: only the untouched default curve of cyan applies.
+    const float3 cyanIn = make_float3(0.05f, 1.0f, 1.0f);
+    const float3 cyan = saturationRolloff(cyanIn, s);
+    EXPECT_NEAR(cyan.x, cyanIn.x, 5e-4f);
+
+    s.enabled = 0;
+    const float3 off = saturationRolloff(make_float3(1.0f, 0.05f, 0.05f), s);
+    EXPECT_EQ(off.x, 1.0f);
+    EXPECT_EQ(off.y, 0.05f);
+}
+
+} // namespace
+} // namespace Vexa::tf3d
