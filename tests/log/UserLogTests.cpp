@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -120,6 +121,25 @@ TEST_F(UserLogTest, StartUpKeepsTheTenNewestArchivesAndForeignNames)
         if (name.starts_with("Vexa_Ondrelle15_DaVinciResolve_") && !name.starts_with("Vexa_Ondrelle15_DaVinciResolve_01"))
             archivedRuns += Testing::readWholeFile(logFolder() / name).find("Turning off the lights.") != std::string::npos;
     EXPECT_EQ(archivedRuns, 1);
+}
+
+TEST_F(UserLogTest, AnArchiveThatCannotBeDeletedIsLoggedAndPruningGoesOn)
+{
+    plantArchives({"010101-000000", "010103-000000", "010104-000000", "010105-000000", "010106-000000",
+                   "010107-000000", "010108-000000", "010109-000000", "010110-000000", "010111-000000",
+                   "010112-000000"});
+    // Second oldest: a folder with content, which a file deletion cannot remove.
+    const fs::path stuck = logFolder() / "Vexa_Ondrelle15_DaVinciResolve_010102-000000.log";
+    fs::create_directory(stuck);
+    Testing::writeWholeFile(stuck / "inside", "x");
+
+    UserLog log;
+    ASSERT_TRUE(log.open(m_userFolder, m_identity));
+    log.close();
+    EXPECT_TRUE(fs::exists(stuck));
+    EXPECT_FALSE(fs::exists(logFolder() / "Vexa_Ondrelle15_DaVinciResolve_010101-000000.log"));
+    const auto lines = linesOf(Testing::readWholeFile(log.currentLogPath()));
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "[error] Failed to delete old log files"), 1);
 }
 
 TEST_F(UserLogTest, RestartsWithinOneSecondKeepEveryPreviousLog)

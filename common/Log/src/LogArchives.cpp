@@ -84,8 +84,10 @@ void pruneLogArchives(const std::string& logFolder, const std::string& baseName,
         return;
     std::sort(archives.begin(), archives.end(), [](const Archive& a, const Archive& b) { return a.stamp > b.stamp; });
     for (std::size_t i = keep; i < archives.size(); ++i) {
+        // An archive already gone (another process of the same host pruned first) is no failure.
         std::error_code ec;
-        if (!std::filesystem::remove(archives[i].path, ec) || ec)
+        std::filesystem::remove(archives[i].path, ec);
+        if (ec)
             logMessage("Failed to delete old log files", LogLevel::error);
     }
 }
