@@ -23,7 +23,7 @@ __host__ __device__ __forceinline__ float logSaturation(float s)
         return kLogSatLowerSlope * s;
     if (s > kLogSatUpperBreak)
         return kLogSatUpperSlope * s + kLogSatUpperIntercept;
-    return __log2f(1.0f + kLogSatGain * s) / kLog2Of21;
+    return fastLog2(1.0f + kLogSatGain * s) / kLog2Of21;
 }
 
 // The upper line is inverted exactly, so that saturations near the cube edge survive the
