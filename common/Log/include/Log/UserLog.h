@@ -12,6 +12,10 @@ namespace Vexa {
 // The user log of this process: the file `userFolder`/log/<base>.log, where support finds what
 // the plug-in did. One object per process, owned by the plug-in factory from the first load
 // to unload; the free functions logMessage and logMessageWithValue write to the log it opened.
+//
+//   load:   userFolder = prepareUserFolder("Ondrelle", 1, 5);   // "" when the session has none
+//           logger.open(userFolder, identity);
+//   unload: logger.close();                                      // "Turning off the lights."
 class UserLog {
 public:
     UserLog() = default;
