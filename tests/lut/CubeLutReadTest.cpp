@@ -278,3 +278,43 @@ TEST(CubeLutRead, ReadReplacesTheWholeRecord)
     EXPECT_EQ(lut.getSize(), 0);
     EXPECT_EQ(lut.getEntryCount(), 0u);
 }
+
+namespace {
+
+// Serves its text, then fails the way a broken device or network share would.
+class FailingBuffer : public std::streambuf {
+public:
+    explicit FailingBuffer(std::string text) : m_text(std::move(text))
+    {
+        setg(m_text.data(), m_text.data(), m_text.data() + m_text.size());
+    }
+
+protected:
+    int_type underflow() override { throw std::ios_base::failure("device gone"); }
+
+private:
+    std::string m_text;
+};
+
+} // namespace
+
+TEST(CubeLutRead, FailingStreamEndsTheReadWithAStatus)
+{
+    std::istringstream failed(joinLines(validLines()));
+    failed.setstate(std::ios::badbit);
+    CubeLut lut;
+    lut.read(failed);
+    EXPECT_EQ(lut.getStatus(), CubeStatus::HeaderReadFailed);
+
+    const std::vector<std::string> lines = validLines();
+    const std::vector<std::pair<std::size_t, std::int32_t>> cuts = {
+        {3, CubeStatus::HeaderReadFailed},         // inside the header
+        {kFirstEntry + 2, CubeStatus::BadTableLine}, // inside the table
+    };
+    for (const auto& [keptLines, status] : cuts) {
+        FailingBuffer buffer(joinLines({lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(keptLines)}));
+        std::istream in(&buffer);
+        lut.read(in);
+        EXPECT_EQ(lut.getStatus(), status) << keptLines;
+    }
+}
