@@ -15,9 +15,9 @@ namespace {
 
 }  // namespace
 
-bool shouldProcess(const OfxRectI& w, const Image* destination) {
-    if (!destination) return true;
-    const OfxRectI& b = destination->getBounds();
+bool shouldProcess(const OfxRectI& w, const OfxRectI* destinationBounds) {
+    if (!destinationBounds) return true;
+    const OfxRectI& b = *destinationBounds;
     const bool empty = w.x2 <= w.x1 || w.y2 <= w.y1;
     const bool inside = w.x1 >= b.x1 && w.y1 >= b.y1 && w.x2 <= b.x2 && w.y2 <= b.y2;
     return inside && !empty;
@@ -41,7 +41,7 @@ OfxRectI threadRows(const OfxRectI& w, unsigned int threadIndex, unsigned int th
 }
 
 void ImageProcessor::process() {
-    if (!shouldProcess(renderWindow_, dstImg_)) return;
+    if (!shouldProcess(renderWindow_, dstImg_ ? &dstImg_->getBounds() : nullptr)) return;
     preProcess();
     if (gpu_.isEnabledOpenCLRender) {
         Log::print("processing via OpenCL");

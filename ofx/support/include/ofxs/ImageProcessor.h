@@ -40,7 +40,7 @@ private:
 
 // Whether a window is worth processing: non-empty and inside the destination's bounds
 // (always, when there is no destination image).
-bool shouldProcess(const OfxRectI& window, const Image* destination);
+bool shouldProcess(const OfxRectI& window, const OfxRectI* destinationBounds);
 // Threads for a CPU pass: one per 4096 pixels of window (rows counted at most 4096 wide),
 // at least one, at most the CPUs.
 unsigned int cpuThreadCount(const OfxRectI& window, unsigned int cpus);
