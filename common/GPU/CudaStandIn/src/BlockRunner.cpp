@@ -57,27 +57,41 @@ void runBlock(void* context, unsigned index) noexcept
     gridDim = r.grid;
     blockDim = r.block;
     blockIdx = uint3{index % r.grid.x, (index / r.grid.x) % r.grid.y, index / (r.grid.x * r.grid.y)};
+    takeKernelFault();
     try {
         if (r.usesBarrier)
             runBarrierBlock(run.body, run.arguments);
         else
             run.body(run.arguments);
-    } catch (const KernelFault& fault) {
+    } catch (...) {
+        reportKernelFault(cudaErrorLaunchFailure, "exception in a kernel");
+    }
+    if (const std::optional<KernelFault> fault = takeKernelFault()) {
         std::lock_guard lock(run.faultMutex);
         if (!run.fault)
             run.fault = fault;
         run.faulted = true;
-    } catch (...) {
-        std::lock_guard lock(run.faultMutex);
-        if (!run.fault)
-            run.fault = KernelFault{cudaErrorLaunchFailure, "exception in a kernel"};
-        run.faulted = true;
     }
 }
 
+thread_local std::optional<KernelFault> t_fault;
+
 } // namespace
 
-void raiseKernelFault(cudaError_t error, const char* what) { throw KernelFault{error, what}; }
+void reportKernelFault(cudaError_t error, const char* what)
+{
+    if (!t_fault)
+        t_fault = KernelFault{error, what};
+}
+
+bool kernelFaulted() { return t_fault.has_value(); }
+
+std::optional<KernelFault> takeKernelFault()
+{
+    std::optional<KernelFault> fault;
+    fault.swap(t_fault);
+    return fault;
+}
 
 void runLaunch(const LaunchRequest& request, BlockBody body, const void* arguments) noexcept
 {

@@ -6,7 +6,6 @@
 #include <boost/context/fiber.hpp>
 #include <boost/context/stack_context.hpp>
 #include <new>
-#include <optional>
 #include <vector>
 
 #include <cuda_standin/objects.h>
@@ -48,10 +47,7 @@ public:
         return stack;
     }
 
-    void give(const ctx::stack_context& stack)
-    {
-        m_free.push_back(static_cast<char*>(stack.sp) - mappedBytes());
-    }
+    void give(const ctx::stack_context& stack) { m_free.push_back(static_cast<char*>(stack.sp) - mappedBytes()); }
 
 private:
     static size_t pageBytes() { return static_cast<size_t>(sysconf(_SC_PAGE_SIZE)); }
@@ -69,7 +65,6 @@ struct PooledStack {
 struct BlockScheduler {
     std::vector<ctx::fiber*> schedulerOf; // per thread: where its __syncthreads returns to
     unsigned current = 0;
-    std::optional<KernelFault> fault;
 };
 
 thread_local BlockScheduler* t_scheduler = nullptr;
@@ -97,10 +92,8 @@ void runBarrierBlock(BlockBody body, const void* arguments)
                                     body(arguments);
                                 } catch (const ctx::detail::forced_unwind&) {
                                     throw;
-                                } catch (const KernelFault& fault) {
-                                    scheduler.fault = fault;
                                 } catch (...) {
-                                    scheduler.fault = KernelFault{cudaErrorLaunchFailure, "exception in a kernel"};
+                                    reportKernelFault(cudaErrorLaunchFailure, "exception in a kernel");
                                 }
                                 return std::move(back);
                             });
@@ -110,9 +103,9 @@ void runBarrierBlock(BlockBody body, const void* arguments)
     t_scheduler = &scheduler;
     // Each round resumes every live thread once; it runs to its next barrier or to its end, so
     // no thread passes a barrier before all have reached it.
-    for (bool running = true; running && !scheduler.fault;) {
+    for (bool running = true; running && !kernelFaulted();) {
         running = false;
-        for (unsigned i = 0; i < threads && !scheduler.fault; ++i) {
+        for (unsigned i = 0; i < threads && !kernelFaulted(); ++i) {
             if (!fibers[i])
                 continue;
             threadIdx = threadIndex(i);
@@ -123,8 +116,6 @@ void runBarrierBlock(BlockBody body, const void* arguments)
     }
     t_scheduler = outer;
     fibers.clear(); // unwinds threads left waiting after a fault
-    if (scheduler.fault)
-        throw *scheduler.fault;
 }
 
 } // namespace ondrelle_standin
@@ -133,9 +124,11 @@ void __syncthreads()
 {
     using namespace ondrelle_standin;
     BlockScheduler* scheduler = t_scheduler;
-    if (!scheduler)
-        raiseKernelFault(cudaErrorLaunchFailure,
-                         "__syncthreads in a kernel not declared with ONDRELLE_KERNEL_USES_BARRIER");
+    if (!scheduler) {
+        reportKernelFault(cudaErrorLaunchFailure,
+                          "__syncthreads in a kernel not declared with ONDRELLE_KERNEL_USES_BARRIER");
+        return;
+    }
     ctx::fiber& back = *scheduler->schedulerOf[scheduler->current];
     back = std::move(back).resume();
 }

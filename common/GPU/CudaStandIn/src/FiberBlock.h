@@ -6,7 +6,7 @@
 
 namespace ondrelle_standin {
 
-// Throws KernelFault if a thread of the block faults.
+// Stops early when a thread of the block reports a fault.
 void runBarrierBlock(BlockBody body, const void* arguments);
 
 } // namespace ondrelle_standin

@@ -6,14 +6,19 @@
 
 #include <exception>
 #include <new>
+#include <optional>
 
 namespace ondrelle_standin {
 
-// A fault raised inside a kernel (bad surface access, a barrier where none was declared).
+// A fault inside a kernel (bad surface access, a barrier where none was declared).
 struct KernelFault {
     cudaError_t error;
     const char* what;
 };
+
+// The fault of the block running on this thread, if any; cleared by takeKernelFault.
+std::optional<KernelFault> takeKernelFault();
+bool kernelFaulted();
 
 // Errors after which the context is unusable: every later call returns them until
 // cudaDeviceReset.

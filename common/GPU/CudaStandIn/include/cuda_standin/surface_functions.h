@@ -10,8 +10,8 @@
 
 namespace ondrelle_standin {
 
-// Resolves an access of `bytes` at (x bytes, y, z) to its address, or nullptr for a zero-mode
-// access outside the surface.
+// Resolves an access of `bytes` at (x bytes, y, z) to its address, or nullptr for an access
+// outside the surface in zero mode or (after reporting the fault) in trap mode.
 inline unsigned char* surfaceAddress(cudaSurfaceObject_t object, long long x, long long y, long long z,
                                      size_t bytes, cudaSurfaceBoundaryMode mode)
 {
@@ -22,10 +22,10 @@ inline unsigned char* surfaceAddress(cudaSurfaceObject_t object, long long x, lo
     const long long lastZ = static_cast<long long>(s.size[2]) - 1;
     const bool inside = x >= 0 && x <= lastX && y >= 0 && y <= lastY && z >= 0 && z <= lastZ;
     if (!inside) {
-        if (mode == cudaBoundaryModeZero)
-            return nullptr;
         if (mode == cudaBoundaryModeTrap)
-            raiseKernelFault(cudaErrorLaunchFailure, "surface access outside the surface");
+            reportKernelFault(cudaErrorLaunchFailure, "surface access outside the surface");
+        if (mode != cudaBoundaryModeClamp)
+            return nullptr;
         const auto clamp = [](long long v, long long last) { return v < 0 ? 0 : (v > last ? last : v); };
         x = clamp(x, lastX);
         y = clamp(y, lastY);
