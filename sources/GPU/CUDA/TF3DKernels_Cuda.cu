@@ -1,0 +1,98 @@
+#include "TF3DKernels_Cuda.h"
+
+#include <OndrelleLaunch.h>
+
+#include "../../Modules/TF3D/TF3DLattice.h"
+#include "../../Modules/TF3D/TF3DSatRolloff.h"
+
+namespace {
+
+constexpr int kImageBlock = 32;
+constexpr int kLatticeBlock = 10;
+
+// Lattice nodes read straight from the surface, not through a filtering texture, so the
+// interpolation runs in full 32-bit precision.
+struct SurfaceLattice {
+    cudaSurfaceObject_t surface;
+
+    __device__ __forceinline__ float4 operator()(int i, int j, int k) const
+    {
+        return surf3Dread<float4>(surface, i * static_cast<int>(sizeof(float4)), j, k, cudaBoundaryModeClamp);
+    }
+};
+
+__device__ __forceinline__ bool pixelIndex(int width, int height, size_t& index)
+{
+    const int x = static_cast<int>(blockIdx.x * blockDim.x + threadIdx.x);
+    const int y = static_cast<int>(blockIdx.y * blockDim.y + threadIdx.y);
+    if (x >= width || y >= height)
+        return false;
+    index = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+    return true;
+}
+
+dim3 imageGrid(int width, int height)
+{
+    return dim3((width + kImageBlock - 1) / kImageBlock, (height + kImageBlock - 1) / kImageBlock, 1);
+}
+
+} // namespace
+
+__global__ void __launch_bounds__(kLatticeBlock * kLatticeBlock * kLatticeBlock)
+    k_TF3DMainModule_Prep(int latticeSize, cudaSurfaceObject_t lut, Vexa::TF3DSettings settings)
+{
+    const int i = static_cast<int>(blockIdx.x * blockDim.x + threadIdx.x);
+    const int j = static_cast<int>(blockIdx.y * blockDim.y + threadIdx.y);
+    const int k = static_cast<int>(blockIdx.z * blockDim.z + threadIdx.z);
+    if (i >= latticeSize || j >= latticeSize || k >= latticeSize)
+        return;
+    surf3Dwrite(Vexa::tf3d::latticeNodeValue(i, j, k, latticeSize, settings), lut, i * static_cast<int>(sizeof(float4)), j, k);
+}
+
+__global__ void __launch_bounds__(kImageBlock * kImageBlock)
+    k_TF3DMainModule_Exec(int width, int height, int latticeSize, float4* image, cudaSurfaceObject_t lut,
+                          Vexa::TF3DSettings settings)
+{
+    size_t index;
+    if (!pixelIndex(width, height, index))
+        return;
+    image[index] = Vexa::tf3d::latticeExecPixel(SurfaceLattice{lut}, latticeSize, image[index], settings);
+}
+
+__global__ void __launch_bounds__(kImageBlock * kImageBlock)
+    k_satRolloffTransform(int width, int height, float4* image, Vexa::TF3DSettings settings)
+{
+    size_t index;
+    if (!pixelIndex(width, height, index))
+        return;
+    image[index] = Vexa::tf3d::saturationRolloffPixel(image[index], settings);
+}
+
+namespace Vexa {
+
+cudaError_t launchTF3DMainModulePrep(int latticeSize, cudaSurfaceObject_t lut, const TF3DSettings& settings,
+                                     cudaStream_t stream)
+{
+    const dim3 block(kLatticeBlock, kLatticeBlock, kLatticeBlock);
+    const unsigned int blocks = static_cast<unsigned int>((latticeSize + kLatticeBlock - 1) / kLatticeBlock);
+    ONDRELLE_LAUNCH(k_TF3DMainModule_Prep, dim3(blocks, blocks, blocks), block, 0, stream, latticeSize, lut, settings);
+    return cudaGetLastError();
+}
+
+cudaError_t launchTF3DMainModuleExec(int width, int height, int latticeSize, float4* image, cudaSurfaceObject_t lut,
+                                     const TF3DSettings& settings, cudaStream_t stream)
+{
+    ONDRELLE_LAUNCH(k_TF3DMainModule_Exec, imageGrid(width, height), dim3(kImageBlock, kImageBlock, 1), 0, stream, width,
+                    height, latticeSize, image, lut, settings);
+    return cudaGetLastError();
+}
+
+cudaError_t launchSatRolloffTransform(int width, int height, float4* image, const TF3DSettings& settings,
+                                      cudaStream_t stream)
+{
+    ONDRELLE_LAUNCH(k_satRolloffTransform, imageGrid(width, height), dim3(kImageBlock, kImageBlock, 1), 0, stream, width,
+                    height, image, settings);
+    return cudaGetLastError();
+}
+
+} // namespace Vexa
