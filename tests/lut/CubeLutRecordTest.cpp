@@ -35,6 +35,17 @@ TEST(CubeLutRecord, ResetToIdentityBuildsEitherDimension)
     EXPECT_TRUE(table.getTable3D().empty());
 }
 
+// A multiplied step drifts: 47 * (1/47) is not 1 in single precision.
+TEST(CubeLutRecord, IdentityLevelsAreExactQuotients)
+{
+    CubeLut lut;
+    lut.setSize(48);
+    lut.resetToIdentity();
+    for (int i = 0; i < 48; ++i)
+        ASSERT_EQ(lut.getEntry3D(i, 0, 47).r, static_cast<float>(i) / 47.0f) << i;
+    EXPECT_EQ(lut.getEntry3D(47, 47, 47), (CubeRgb{1, 1, 1}));
+}
+
 // Sizes outside the format's limits would divide by zero or allocate without bound.
 TEST(CubeLutRecord, ResetRefusesSizesOutsideTheLimits)
 {

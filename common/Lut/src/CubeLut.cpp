@@ -64,8 +64,9 @@ void CubeLut::resetToIdentity()
         return;
     }
     const auto n = static_cast<std::size_t>(m_size);
-    const float step = 1.0f / static_cast<float>(n - 1);
-    const auto level = [step](std::size_t i) { return static_cast<float>(i) * step; };
+    // A division per level, not a multiplied step, keeps the last level exactly 1.
+    const auto last = static_cast<float>(n - 1);
+    const auto level = [last](std::size_t i) { return static_cast<float>(i) / last; };
     if (m_dimension == 1) {
         m_table1D.resize(n);
         for (std::size_t i = 0; i < n; ++i)
