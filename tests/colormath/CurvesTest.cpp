@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <ostream>
 
 namespace Vexa {
 namespace {
@@ -39,6 +40,11 @@ const CurveCase kCurves[] = {
     {kCmsPanasonicVLogVGamut, "VLog", 0.01f, 0.181f, 0.423311f, 2e-6f},
     {kCmsBlackmagicFilmGen5Bmwg, "BlackmagicFilmGen5", 0.005f, 0.133883774f, 0.3835616f, 2e-6f},
 };
+
+void PrintTo(const CurveCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class CurveTest : public ::testing::TestWithParam<CurveCase> {};
 
