@@ -75,7 +75,7 @@ TEST(CubeLutRead, ValidLatticeIsStoredRedFastest)
 // One edit of the valid file at a time, with the exact status it must give.
 TEST(CubeLutRead, EachBrokenLineGivesItsStatus)
 {
-    const std::string longLine(252, 'x');
+    const std::string longLine(251, 'x');  // with its "#", 252 characters before the line end
     const std::vector<EditCase> cases = {
         {"unknown keyword", insertBefore(kSizeLine, "LUT_3D_INPUT_RANGE 0 1"), CubeStatus::BadKeyword},
         {"lower-case keyword", replaceLine(kSizeLine, "lut_3d_size 2"), CubeStatus::BadKeyword},
