@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ofxCore.h"
+#include "ofxImageEffect.h"
 
 namespace ofxhost {
 
