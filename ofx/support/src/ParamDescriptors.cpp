@@ -100,6 +100,7 @@ void StrChoiceParamDescriptor::appendOption(const std::string& key, const std::s
     keys_.push_back(key);
     labels_.push_back(label);
     publishOptions();
+    publishDefault();
 }
 
 void StrChoiceParamDescriptor::resetOptions() {
@@ -110,24 +111,25 @@ void StrChoiceParamDescriptor::resetOptions() {
 
 void StrChoiceParamDescriptor::setDefault(const std::string& key) {
     defaultKey_ = key;
-    if (native_) {
+    if (native_)
         properties_.propSetString(kOfxParamPropDefault, key);
-        return;
-    }
-    publishOptions();
+    else
+        publishDefault();
 }
 
 void StrChoiceParamDescriptor::publishOptions() {
     properties_.propSetStringN(kOfxParamPropChoiceOption, labels_);
-    if (native_) {
+    if (native_)
         properties_.propSetStringN(kOfxParamPropChoiceEnum, keys_);
-        return;
-    }
-    Private::rememberFallbackKeys(getName(), keys_);
-    // The ordinary choice stores an index, so the default can only be set once its key exists.
+    else
+        Private::rememberFallbackKeys(getName(), keys_);
+}
+
+void StrChoiceParamDescriptor::publishDefault() {
+    // An ordinary choice stores an index, so its default can only be set once the key exists.
+    if (native_ || defaultKey_.empty()) return;
     const auto found = std::find(keys_.begin(), keys_.end(), defaultKey_);
-    if (!defaultKey_.empty() && found != keys_.end())
-        properties_.propSetInt(kOfxParamPropDefault, static_cast<int>(found - keys_.begin()));
+    if (found != keys_.end()) properties_.propSetInt(kOfxParamPropDefault, static_cast<int>(found - keys_.begin()));
 }
 
 void GroupParamDescriptor::setOpen(bool open) { properties_.propSetInt(kOfxParamPropGroupOpen, open ? 1 : 0); }

@@ -32,13 +32,18 @@ void PropertySet::propSetString(const char* name, const std::string& value, int 
 void PropertySet::propSetPointer(const char* name, void* value, int index) const {
     throwPropertyStatus(propertySuite().propSetPointer(handle_, name, index, value), name);
 }
+// An empty list goes through a reset: hosts refuse a null array, and vector::data() of an
+// empty vector may be null.
 void PropertySet::propSetIntN(const char* name, const std::vector<int>& values) const {
+    if (values.empty()) return propReset(name);
     throwPropertyStatus(propertySuite().propSetIntN(handle_, name, static_cast<int>(values.size()), values.data()), name);
 }
 void PropertySet::propSetDoubleN(const char* name, const std::vector<double>& values) const {
+    if (values.empty()) return propReset(name);
     throwPropertyStatus(propertySuite().propSetDoubleN(handle_, name, static_cast<int>(values.size()), values.data()), name);
 }
 void PropertySet::propSetStringN(const char* name, const std::vector<std::string>& values) const {
+    if (values.empty()) return propReset(name);
     std::vector<const char*> pointers;
     pointers.reserve(values.size());
     for (const std::string& v : values) pointers.push_back(v.c_str());

@@ -112,6 +112,7 @@ public:
 
 private:
     void publishOptions();
+    void publishDefault();
     bool native_;
     std::vector<std::string> keys_;
     std::vector<std::string> labels_;
