@@ -52,15 +52,20 @@ TEST(TF3DVertexTransformation, GreysKeepZeroSaturationUnderAnySettings)
     }
 }
 
-TEST(TF3DVertexTransformation, RandomSettingsGiveFiniteColoursInsideTheCube)
+// Finite colours stay finite, including those far outside the cube (T is evaluated directly on
+// highlights whose other components may be strongly negative).
+TEST(TF3DVertexTransformation, FiniteColoursGiveFiniteResults)
 {
     std::mt19937 rng(99);
-    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+    std::uniform_real_distribution<float> u(-1.0f, 3.0f);
+    const auto finite = [](float3 c) { return std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.z); };
+    const TF3DSettings defaults = makeDefaultTF3DSettings();
     for (int trial = 0; trial < 200; ++trial) {
         const TF3DSettings s = testing::randomTF3DSettings(rng);
-        for (int i = 0; i < 50; ++i) {
-            const float3 out = vertexTransformation(make_float3(u(rng), u(rng), u(rng)), s);
-            ASSERT_TRUE(std::isfinite(out.x) && std::isfinite(out.y) && std::isfinite(out.z)) << "trial " << trial;
+        for (int i = 0; i < 100; ++i) {
+            const float3 in = make_float3(u(rng), u(rng), u(rng));
+            ASSERT_TRUE(finite(vertexTransformation(in, s))) << "trial " << trial << " " << in.x << " " << in.y << " " << in.z;
+            ASSERT_TRUE(finite(vertexTransformation(in, defaults))) << in.x << " " << in.y << " " << in.z;
         }
     }
 }

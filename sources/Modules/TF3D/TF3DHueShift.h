@@ -55,6 +55,10 @@ __host__ __device__ __forceinline__ float3 hexagonalToRgb(Hexagonal hx)
 // other summits weigh the hue as it stands after the shifts before them.
 __host__ __device__ __forceinline__ float3 summitHueShift(float3 c, const TF3DSettings& st, float redSoftWeight)
 {
+    // Chroma relative to a mean at or below zero has no meaning, and rebuilding from it divides
+    // by zero; such colours lie wholly below black and keep their value.
+    if (!(c.x + c.y + c.z > 0.0f))
+        return c;
     const float luma = lumaAcesAp1(c);
     Hexagonal hx = rgbToHexagonal(c);
     if (st.summits[kSummitRed].enabled) {
