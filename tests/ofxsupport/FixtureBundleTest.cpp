@@ -1,7 +1,10 @@
 // The support layer seen from a host: the fixture bundle loaded into our host library.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -296,6 +299,26 @@ TEST_F(FixtureBundleTest, FilmLightMemoryActionsReachFactoryAndInstance) {
               std::string::npos);
     EXPECT_EQ(plugin_->setAllocatedVRAM(1.0e9, 1), kOfxStatOK);
     EXPECT_NE(log().find("allocated VRAM 1000000000 on device 1"), std::string::npos);
+}
+
+TEST(FixtureEntryPoints, OneStableRecordAndNothingPastTheCount) {
+    const fs::path binary = fs::path(FIXTURE_BUNDLE) / "Contents" / "Linux-x86-64" / "ondrelle-fixture.ofx";
+    void* library = ::dlopen(binary.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << ::dlerror();
+    auto count = reinterpret_cast<int (*)()>(::dlsym(library, "OfxGetNumberOfPlugins"));
+    auto get = reinterpret_cast<OfxPlugin* (*)(int)>(::dlsym(library, "OfxGetPlugin"));
+    ASSERT_TRUE(count && get);
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(count(), 1);
+    OfxPlugin* first = get(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(get(0), first);
+    EXPECT_STREQ(first->pluginApi, kOfxImageEffectPluginApi);
+    EXPECT_EQ(first->apiVersion, 1);
+    EXPECT_STREQ(first->pluginIdentifier, fixture::kPluginId);
+    EXPECT_EQ(get(1), nullptr);
+    EXPECT_EQ(get(-1), nullptr);
+    ::dlclose(library);
 }
 
 }  // namespace
