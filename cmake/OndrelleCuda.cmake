@@ -21,10 +21,21 @@ if(ONDRELLE_GPU STREQUAL "cuda")
   endif()
   set(CMAKE_CUDA_RUNTIME_LIBRARY Static)
   enable_language(CUDA)
+  # CMake 3.25 does not know nvcc's C++20 switch; tell it.
+  if(NOT CMAKE_CUDA20_STANDARD_COMPILE_OPTION)
+    set(CMAKE_CUDA20_STANDARD_COMPILE_OPTION "-std=c++20")
+    set(CMAKE_CUDA20_EXTENSION_COMPILE_OPTION "-std=c++20")
+  endif()
   set(CMAKE_CUDA_STANDARD 20)
   set(CMAKE_CUDA_STANDARD_REQUIRED ON)
   set(CMAKE_CUDA_EXTENSIONS OFF)
+  set(CMAKE_CUDA_VISIBILITY_PRESET hidden)
   find_package(CUDAToolkit REQUIRED)
+  # Registers, spills and shared memory of every kernel, per architecture.
+  option(ONDRELLE_CUDA_RESOURCE_USAGE "Print nvcc's resource usage of each kernel" OFF)
+  if(ONDRELLE_CUDA_RESOURCE_USAGE)
+    string(APPEND CMAKE_CUDA_FLAGS " -Xptxas=-v")
+  endif()
 endif()
 
 # Adds CUDA kernel sources to a target: CUDA sources in the GPU build, C++ compiled against the

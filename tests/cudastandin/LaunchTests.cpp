@@ -2,7 +2,9 @@
 #include <cuda_standin_hooks.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
+#include <thread>
 
 #include "StandInTest.h"
 #include "kernels/TestKernels.h"
@@ -35,6 +37,26 @@ TEST_F(LaunchTest, EveryPixelOfOddSizesRunsOnceAndNothingOutside)
         const std::vector<int> result = counts.download();
         EXPECT_EQ(std::count(result.begin(), result.begin() + pixels, 1), static_cast<long>(pixels));
         EXPECT_EQ(std::count(result.begin() + pixels, result.end(), 0), kGuard);
+    }
+}
+
+TEST_F(LaunchTest, LaunchesFromSeveralHostThreadsShareTheWorkers)
+{
+    constexpr int kThreads = 4, kRounds = 20, width = 97, height = 61;
+    std::vector<std::unique_ptr<DeviceBuffer<int>>> buffers;
+    for (int t = 0; t < kThreads; ++t)
+        buffers.push_back(std::make_unique<DeviceBuffer<int>>(width * height));
+    std::vector<std::thread> hosts;
+    for (int t = 0; t < kThreads; ++t)
+        hosts.emplace_back([&, t] {
+            for (int round = 0; round < kRounds; ++round)
+                launchMarkPixels(dim3(7, 4, 1), dim3(16, 16, 1), buffers[t]->get(), width, height);
+        });
+    for (std::thread& host : hosts)
+        host.join();
+    for (int t = 0; t < kThreads; ++t) {
+        const std::vector<int> counts = buffers[t]->download();
+        EXPECT_EQ(std::count(counts.begin(), counts.end(), kRounds), width * height) << "host thread " << t;
     }
 }
 

@@ -1,5 +1,6 @@
 // Launch checks and the run of a grid: the limits and error codes are the runtime's, and a
 // refused launch runs nothing.
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <optional>
@@ -39,30 +40,57 @@ cudaError_t checkConfiguration(const LaunchRequest& r)
     return cudaSuccess;
 }
 
+// How the grid is cut into tasks for the workers. Barrier kernels: one block per task. Others:
+// strips of consecutive blocks along x, whole grid rows when there are enough of them to keep
+// every worker busy, shorter strips otherwise.
+struct Tasks {
+    unsigned stripBlocks;
+    unsigned stripsPerRow;
+    unsigned long long count;
+};
+
+Tasks cutIntoTasks(const LaunchRequest& r)
+{
+    const unsigned long long rows = static_cast<unsigned long long>(r.grid.y) * r.grid.z;
+    if (r.usesBarrier)
+        return Tasks{1, r.grid.x, rows * r.grid.x};
+    constexpr unsigned long long kTasksPerWorker = 4;
+    const unsigned long long wanted = kTasksPerWorker * workerCount();
+    const unsigned long long stripsPerRow = rows >= wanted ? 1 : std::min<unsigned long long>(r.grid.x, (wanted + rows - 1) / rows);
+    const unsigned stripBlocks = static_cast<unsigned>((r.grid.x + stripsPerRow - 1) / stripsPerRow);
+    const unsigned strips = (r.grid.x + stripBlocks - 1) / stripBlocks;
+    return Tasks{stripBlocks, strips, rows * strips};
+}
+
 struct GridRun {
     const LaunchRequest& request;
     BlockBody body;
     const void* arguments;
+    Tasks tasks;
     std::mutex faultMutex;
     std::optional<KernelFault> fault;
     std::atomic<bool> faulted{false};
 };
 
-void runBlock(void* context, unsigned index) noexcept
+void runTask(void* context, unsigned index) noexcept
 {
     GridRun& run = *static_cast<GridRun*>(context);
     if (run.faulted.load(std::memory_order_relaxed))
         return;
     const LaunchRequest& r = run.request;
+    const unsigned strip = index % run.tasks.stripsPerRow;
+    const unsigned row = index / run.tasks.stripsPerRow;
+    const unsigned firstBlockX = strip * run.tasks.stripBlocks;
+    const unsigned endBlockX = std::min(r.grid.x, firstBlockX + run.tasks.stripBlocks);
     gridDim = r.grid;
     blockDim = r.block;
-    blockIdx = uint3{index % r.grid.x, (index / r.grid.x) % r.grid.y, index / (r.grid.x * r.grid.y)};
+    blockIdx = uint3{firstBlockX, row % r.grid.y, row / r.grid.y};
     takeKernelFault();
     try {
         if (r.usesBarrier)
             runBarrierBlock(run.body, run.arguments);
         else
-            run.body(run.arguments);
+            run.body(run.arguments, firstBlockX, endBlockX);
     } catch (...) {
         reportKernelFault(cudaErrorLaunchFailure, "exception in a kernel");
     }
@@ -111,13 +139,13 @@ void runLaunch(const LaunchRequest& request, BlockBody body, const void* argumen
             record(injected);
         return;
     }
-    const unsigned long long blocks = static_cast<unsigned long long>(request.grid.x) * request.grid.y * request.grid.z;
-    if (blocks > 0xffffffffull) {
-        record(cudaErrorInvalidConfiguration);
+    const Tasks tasks = cutIntoTasks(request);
+    if (tasks.count > 0xffffffffull) {
+        record(cudaErrorInvalidConfiguration); // more blocks than this runner can count
         return;
     }
-    GridRun run{request, body, arguments, {}, {}, {}};
-    parallelFor(static_cast<unsigned>(blocks), &runBlock, &run);
+    GridRun run{request, body, arguments, tasks, {}, {}, {}};
+    parallelFor(static_cast<unsigned>(tasks.count), &runTask, &run);
     if (run.fault) {
         std::fprintf(stderr, "CUDA stand-in: kernel %s faulted: %s\n", request.name ? request.name : "?",
                      run.fault->what);

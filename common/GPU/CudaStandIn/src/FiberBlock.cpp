@@ -89,7 +89,7 @@ void runBarrierBlock(BlockBody body, const void* arguments)
                             [&scheduler, i, body, arguments](ctx::fiber&& back) {
                                 scheduler.schedulerOf[i] = &back;
                                 try {
-                                    body(arguments);
+                                    body(arguments, blockIdx.x, blockIdx.x + 1);
                                 } catch (const ctx::detail::forced_unwind&) {
                                     throw;
                                 } catch (...) {

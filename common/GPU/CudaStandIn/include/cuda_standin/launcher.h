@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <tuple>
+#include <utility>
 #include <type_traits>
 
 #include "../cuda_runtime_api.h"
@@ -17,8 +18,9 @@ namespace ondrelle_standin {
 template <auto Kernel>
 inline constexpr bool kernelUsesBarrier = false;
 
-// Runs the threads of the current block (indices already set) with the kernel's arguments.
-using BlockBody = void (*)(const void* arguments);
+// Runs blocks firstBlockX .. endBlockX - 1 of the grid row given by blockIdx.y and blockIdx.z
+// (other indices already set). Barrier kernels get one block at a time, all its indices set.
+using BlockBody = void (*)(const void* arguments, unsigned firstBlockX, unsigned endBlockX);
 
 struct LaunchRequest {
     const char* name;
@@ -41,30 +43,46 @@ struct KernelArguments<void (*)(Params...)> {
     using Tuple = std::tuple<std::decay_t<Params>...>;
 };
 
+// A direct call through the constant kernel pointer, so the compiler can inline the kernel.
+template <auto Kernel, class Tuple, size_t... I>
+__attribute__((always_inline)) inline void callKernel(const Tuple& args, std::index_sequence<I...>)
+{
+    Kernel(std::get<I>(args)...);
+}
+
+// Ordinary kernels run a strip of blocks pixel row by pixel row: each thread still runs to its
+// end before the next starts, and without a barrier nothing may depend on the order of threads
+// or blocks, while memory is then walked in address order as the caches and prefetchers want.
+// Flattened: the kernel and the device functions it calls are inlined into the loop over
+// threadIdx.x, so the compiler may keep the indices in registers and vectorise.
 template <auto Kernel, class Tuple>
-void runBlockThreads(const void* arguments)
+__attribute__((flatten)) void runBlockThreads(const void* arguments, unsigned firstBlockX, unsigned endBlockX)
 {
     const Tuple& args = *static_cast<const Tuple*>(arguments);
+    constexpr auto indices = std::make_index_sequence<std::tuple_size_v<Tuple>>();
     const unsigned nx = blockDim.x;
     const unsigned ny = blockDim.y;
     const unsigned nz = blockDim.z;
     for (unsigned z = 0; z < nz; ++z) {
         for (unsigned y = 0; y < ny; ++y) {
-            threadIdx.z = z;
-            threadIdx.y = y;
+            for (unsigned bx = firstBlockX; bx < endBlockX; ++bx) {
+                blockIdx.x = bx;
+                threadIdx.z = z;
+                threadIdx.y = y;
 #pragma omp simd
-            for (unsigned x = 0; x < nx; ++x) {
-                threadIdx.x = x;
-                std::apply(Kernel, args);
+                for (unsigned x = 0; x < nx; ++x) {
+                    threadIdx.x = x;
+                    callKernel<Kernel>(args, indices);
+                }
             }
         }
     }
 }
 
 template <auto Kernel, class Tuple>
-void runOneThread(const void* arguments)
+void runOneThread(const void* arguments, unsigned, unsigned)
 {
-    std::apply(Kernel, *static_cast<const Tuple*>(arguments));
+    callKernel<Kernel>(*static_cast<const Tuple*>(arguments), std::make_index_sequence<std::tuple_size_v<Tuple>>());
 }
 
 template <auto Kernel, class... Args>

@@ -1,0 +1,101 @@
+// What running a kernel on the stand-in costs at UHD: an empty per-pixel kernel (the launcher's
+// own cost per pixel), a light per-pixel stage, and a memory-bound copy against memcpy.
+// Counters ending in "_per_pixel" are nanoseconds (the library prints them with an "s").
+#include <benchmark/benchmark.h>
+#include <cuda_runtime.h>
+
+#include <cstring>
+#include <vector>
+
+#include "kernels/TestKernels.h"
+
+namespace {
+
+constexpr int kWidth = 3840;
+constexpr int kHeight = 2160;
+constexpr size_t kPixels = static_cast<size_t>(kWidth) * kHeight;
+constexpr size_t kBytes = kPixels * sizeof(float4);
+
+int workers()
+{
+    cudaDeviceProp properties{};
+    cudaGetDeviceProperties(&properties, 0);
+    return properties.multiProcessorCount;
+}
+
+// Reports nanoseconds per pixel and per pixel per worker core.
+void reportPerPixel(benchmark::State& state)
+{
+    state.counters["ns_per_pixel"] =
+        benchmark::Counter(static_cast<double>(kPixels) * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
+                                                                    benchmark::Counter::kInvert);
+    state.counters["ns_per_pixel_core"] = benchmark::Counter(
+        static_cast<double>(kPixels) * 1e-9 / workers(),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void EmptyKernelUHD(benchmark::State& state)
+{
+    for (auto _ : state)
+        standin_test::launchEmpty(kWidth, kHeight);
+    if (cudaGetLastError() != cudaSuccess)
+        state.SkipWithError("launch failed");
+    reportPerPixel(state);
+}
+BENCHMARK(EmptyKernelUHD)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+struct Images {
+    float4* in = nullptr;
+    float4* out = nullptr;
+    Images()
+    {
+        cudaMalloc(reinterpret_cast<void**>(&in), kBytes);
+        cudaMalloc(reinterpret_cast<void**>(&out), kBytes);
+        cudaMemset(in, 0, kBytes);
+        cudaMemset(out, 0, kBytes);
+    }
+    ~Images()
+    {
+        cudaFree(in);
+        cudaFree(out);
+    }
+};
+
+void CopyKernelUHD(benchmark::State& state)
+{
+    Images images;
+    for (auto _ : state)
+        standin_test::launchCopyPixels(images.in, images.out, kWidth, kHeight);
+    if (cudaGetLastError() != cudaSuccess)
+        state.SkipWithError("launch failed");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kBytes));
+    reportPerPixel(state);
+}
+BENCHMARK(CopyKernelUHD)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A typical light colour stage: a few multiply-adds per pixel, read and written in place.
+void ScaleOffsetKernelUHD(benchmark::State& state)
+{
+    Images images;
+    for (auto _ : state)
+        standin_test::launchScaleOffset(images.in, images.in, kWidth, kHeight, 1.0f, 0.0f);
+    if (cudaGetLastError() != cudaSuccess)
+        state.SkipWithError("launch failed");
+    reportPerPixel(state);
+}
+BENCHMARK(ScaleOffsetKernelUHD)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void MemcpyUHD(benchmark::State& state)
+{
+    Images images;
+    for (auto _ : state) {
+        std::memcpy(images.out, images.in, kBytes);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kBytes));
+}
+BENCHMARK(MemcpyUHD)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();
