@@ -70,7 +70,7 @@ __host__ __device__ __forceinline__ float3 summitHueShift(float3 c, const TF3DSe
     }
     constexpr int kOrder[] = {kSummitGreen, kSummitBlue, kSummitYellow, kSummitCyan, kSummitMagenta};
     for (int summit : kOrder) {
-        if (st.summits[summit].enabled)
+        if (st.summits[summit].enabled && st.summits[summit].deltaHue != 0.0f)
             hx.hue += summitSoftWeight(hx.hue, summit) * st.summits[summit].deltaHue;
     }
     const float3 shifted = hexagonalToRgb(hx);

@@ -44,7 +44,6 @@ constexpr float kSharpEnd = 1.1f;
 constexpr float kSoftEnd = 1.1f;
 constexpr float kSoftCentre = 1.01f;
 constexpr float kSoftSlope = 2.6f;
-constexpr float kSoftExponent = -5.0f;
 
 __host__ __device__ __forceinline__ float sharpWeight(float d)
 {
@@ -63,9 +62,12 @@ __host__ __device__ __forceinline__ float sharpWeight(float d)
     return clamp01(fmaxf(0.0f, kneeValue * h00 + kneeSlope * span * h10));
 }
 
+// (1 + e^((d − 1.01)·2.6))^−5; the integer power is multiplied out.
 __host__ __device__ __forceinline__ float softLogistic(float d)
 {
-    return powPositive(1.0f + expViaExp2((d - kSoftCentre) * kSoftSlope), kSoftExponent);
+    const float base = 1.0f + expViaExp2((d - kSoftCentre) * kSoftSlope);
+    const float squared = base * base;
+    return 1.0f / (squared * squared * base);
 }
 
 __host__ __device__ __forceinline__ float softWeight(float d)
@@ -85,13 +87,42 @@ __host__ __device__ __forceinline__ float summitSoftWeight(float h, int summit)
     return softWeight(summitHueDistance(h, summit));
 }
 
+__host__ __device__ __forceinline__ void setSummitWeights(SummitWeights& w, float h, int summit)
+{
+    const float d = summitHueDistance(h, summit);
+    w.soft[summit] = softWeight(d);
+    w.sharp[summit] = summit == kSummitYellow ? w.soft[summit] : sharpWeight(d);
+}
+
 __host__ __device__ __forceinline__ SummitWeights summitWeights(float h)
 {
     SummitWeights w;
+    for (int i = 0; i < kSummitCount; ++i)
+        setSummitWeights(w, h, i);
+    return w;
+}
+
+// Whether any weighted control of the main stage moves colours of this summit. The hue shifts
+// of the summits after red weigh the shifted hue themselves and are not counted here.
+__host__ __device__ __forceinline__ bool summitNeedsWeights(const SummitSettings& s, int summit)
+{
+    return s.enabled && (s.deltaSat != 0.0f || s.colorBoost != 1.0f || s.colorDensity != 0.0f || s.lowSat != 0.0f ||
+                         s.bleach != 0.0f || (summit == kSummitRed && s.deltaHue != 0.0f));
+}
+
+// The weights the main stage uses: those of summits whose controls all sit at their neutral
+// values are left at 0, which gives the same result as their true weight (every use multiplies
+// a neutral control) and saves most of the cost of a lightly graded look.
+__host__ __device__ __forceinline__ SummitWeights summitWeightsFor(float h, const TF3DSettings& st)
+{
+    SummitWeights w;
     for (int i = 0; i < kSummitCount; ++i) {
-        const float d = summitHueDistance(h, i);
-        w.soft[i] = softWeight(d);
-        w.sharp[i] = i == kSummitYellow ? w.soft[i] : sharpWeight(d);
+        if (summitNeedsWeights(st.summits[i], i)) {
+            setSummitWeights(w, h, i);
+        } else {
+            w.soft[i] = 0.0f;
+            w.sharp[i] = 0.0f;
+        }
     }
     return w;
 }

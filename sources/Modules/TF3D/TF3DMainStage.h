@@ -43,7 +43,7 @@ __host__ __device__ __forceinline__ void summitBleach(Spherical& sp, const Summi
 __host__ __device__ __forceinline__ float3 mainStage(float3 rgb, const TF3DSettings& st)
 {
     Spherical sp = rgbToSpherical(summitBrightness(rgb, st));
-    const SummitWeights w = summitWeights(sp.h);
+    const SummitWeights w = summitWeightsFor(sp.h, st);
     const CubeEdge edge = cubeEdgeAtHue(sp.h);
 
     deltaSaturation(sp, edge, w, st);
