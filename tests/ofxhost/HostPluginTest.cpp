@@ -23,7 +23,7 @@ TEST(Bundle, LoadsDescribesAndSkipsForeignRecords) {
               ElementsAre(kOfxActionLoad, kOfxActionDescribe, kOfxImageEffectActionDescribeInContext));
 
   const auto params = t.plugin->params(kOfxImageEffectContextGeneral);
-  ASSERT_EQ(params.size(), 12u);
+  ASSERT_EQ(params.size(), 13u);
   EXPECT_EQ(params[0].name, "gain");
   EXPECT_EQ(params[0].label, "Gain");
   EXPECT_EQ(params[0].defaultValue, ParamValue::number(1.0));
@@ -178,6 +178,18 @@ TEST(Instance, ChangeReasonsAndEditBlocks) {
   EXPECT_EQ(instance->changes()[0].reason, kOfxChangeTime);
   EXPECT_EQ(instance->changes()[0].time, 5.0);
   EXPECT_EQ(instance->value("gain"), ParamValue::number(1.5));
+}
+
+TEST(Instance, AChangeCascadeFromThePluginIsBounded) {
+  LoadedTestPlugin t;
+  auto instance = t.filter();
+  instance->clearLogs();
+  EXPECT_EQ(instance->setValue("echo", ParamValue::number(0)), kOfxStatOK);
+  const auto changes = instance->changes();
+  ASSERT_GT(changes.size(), 1u);
+  EXPECT_LT(changes.size(), 20u);
+  EXPECT_EQ(changes.back().reason, kOfxChangePluginEdited);
+  EXPECT_EQ(instance->value("echo"), ParamValue::number(static_cast<double>(changes.size())));
 }
 
 TEST(Instance, TextValuesParseByKindAndBadOnesThrow) {

@@ -60,6 +60,13 @@ TEST(ImageMemory, LocksNestAndHandlesAreChecked) {
   EXPECT_EQ(fx->imageMemoryFree(h), kOfxStatOK);
   EXPECT_EQ(fx->imageMemoryLock(h, &a), kOfxStatErrBadHandle);
   EXPECT_EQ(fx->imageMemoryFree(h), kOfxStatErrBadHandle);
+
+  // Handles of another kind are refused too.
+  OfxPropertySetHandle props = nullptr;
+  EXPECT_EQ(fx->clipReleaseImage(host.ofxHost()->host), kOfxStatErrBadHandle);
+  EXPECT_EQ(fx->getPropertySet(reinterpret_cast<OfxImageEffectHandle>(h), &props), kOfxStatErrBadHandle);
+  EXPECT_EQ(fx->clipGetPropertySet(reinterpret_cast<OfxImageClipHandle>(host.ofxHost()->host), &props),
+            kOfxStatErrBadHandle);
 }
 
 namespace {

@@ -114,6 +114,7 @@ static OfxStatus describeInContext(OfxImageEffectHandle effect) {
   p = define(set, kOfxParamTypePage, "page");
   gProp->propSetString(p, kOfxParamPropPageChild, 0, "gain");
   gProp->propSetString(p, kOfxParamPropPageChild, 1, kOfxParamPageSkipRow);
+  define(set, kOfxParamTypeInteger, "echo");
   return kOfxStatOK;
 }
 
@@ -125,7 +126,8 @@ static OfxParamHandle param(OfxImageEffectHandle effect, const char *name) {
   return p;
 }
 
-/* "apply" writes the gain inside an edit block; every change is logged. */
+/* "apply" writes the gain inside an edit block; "echo" answers every change of
+   itself with another one, as a badly behaved plug-in might. Every change is logged. */
 static OfxStatus instanceChanged(OfxImageEffectHandle effect, OfxPropertySetHandle in) {
   char *name = NULL, *reason = NULL;
   gProp->propGetString(in, kOfxPropName, 0, &name);
@@ -137,6 +139,11 @@ static OfxStatus instanceChanged(OfxImageEffectHandle effect, OfxPropertySetHand
     gParam->paramEditBegin(set, "apply");
     gParam->paramSetValue(param(effect, "gain"), 0.25);
     gParam->paramEditEnd(set);
+  }
+  if (strcmp(name, "echo") == 0) {
+    int echo = 0;
+    gParam->paramGetValue(param(effect, "echo"), &echo);
+    gParam->paramSetValue(param(effect, "echo"), echo + 1);
   }
   return kOfxStatOK;
 }
