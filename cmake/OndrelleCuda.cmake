@@ -46,8 +46,7 @@ function(ondrelle_cuda_sources target)
   if(ONDRELLE_GPU STREQUAL "cuda")
     set_source_files_properties(${files} TARGET_DIRECTORY ${target} PROPERTIES LANGUAGE CUDA)
   else()
-    set_source_files_properties(${files} TARGET_DIRECTORY ${target} PROPERTIES
-      LANGUAGE CXX
-      COMPILE_OPTIONS "-x;c++")
+    # CMake passes -x c++ itself for sources given an explicit language.
+    set_source_files_properties(${files} TARGET_DIRECTORY ${target} PROPERTIES LANGUAGE CXX)
   endif()
 endfunction()

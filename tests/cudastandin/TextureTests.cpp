@@ -125,6 +125,26 @@ TEST_F(StandInTest, AddressModesAtAndBeyondBothEdges)
     }
 }
 
+TEST_F(StandInTest, NanAndInfiniteCoordinatesReadEdgesOrBorder)
+{
+    const float inf = INFINITY;
+    struct Case {
+        cudaTextureAddressMode mode;
+        float x;
+        float expected;
+    };
+    const Case cases[] = {
+        {cudaAddressModeClamp, NAN, 10},  {cudaAddressModeClamp, inf, 40},  {cudaAddressModeClamp, -inf, 10},
+        {cudaAddressModeBorder, inf, 0},  {cudaAddressModeBorder, -inf, 0}, {cudaAddressModeWrap, 1e30f, 10},
+        {cudaAddressModeMirror, -1e30f, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " x " << c.x);
+        const Texture texture(row(), make_cudaExtent(4, 1, 0), TextureSetup{c.mode, cudaFilterModeLinear, true});
+        EXPECT_FLOAT_EQ(sample(texture, {make_float4(c.x, 0.5f, 0, 0)}, false)[0].x, c.expected);
+    }
+}
+
 TEST_F(StandInTest, LinearFilteringAtATexelCornerIsTheMeanOfFourTexels)
 {
     // 3 × 2 texels; the corner shared by (1,0), (2,0), (1,1), (2,1) is at unnormalised (2, 1).

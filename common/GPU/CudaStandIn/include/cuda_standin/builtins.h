@@ -2,14 +2,19 @@
 //
 // The indices are per-worker variables that the launcher sets before it runs each thread of a
 // block; inline variables so a kernel and the launcher instantiated beside it share one copy.
+// Initial-exec TLS keeps each access a single %fs-relative move even inside a dlopen'ed plug-in
+// (the general model calls __tls_get_addr on every access, that is, for every pixel); the 48
+// bytes fit in the static TLS space the loader keeps for such libraries.
 #pragma once
 
 #include "../vector_types.h"
 
-inline thread_local uint3 threadIdx{0, 0, 0};
-inline thread_local uint3 blockIdx{0, 0, 0};
-inline thread_local dim3 blockDim{1, 1, 1};
-inline thread_local dim3 gridDim{1, 1, 1};
+#define ONDRELLE_STANDIN_INDEX_TLS __attribute__((tls_model("initial-exec")))
+inline thread_local ONDRELLE_STANDIN_INDEX_TLS uint3 threadIdx{0, 0, 0};
+inline thread_local ONDRELLE_STANDIN_INDEX_TLS uint3 blockIdx{0, 0, 0};
+inline thread_local ONDRELLE_STANDIN_INDEX_TLS dim3 blockDim{1, 1, 1};
+inline thread_local ONDRELLE_STANDIN_INDEX_TLS dim3 gridDim{1, 1, 1};
+#undef ONDRELLE_STANDIN_INDEX_TLS
 constexpr int warpSize = 32;
 
 // Waits until every thread of the block has reached it. Only kernels declared with

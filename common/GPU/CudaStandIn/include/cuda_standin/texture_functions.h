@@ -12,6 +12,9 @@
 
 namespace ondrelle_standin {
 
+// Beyond every texture dimension, and exactly representable as float and int.
+constexpr float kFarOutside = 16777216.0f;
+
 // Maps a texel index onto the texture; false means the tap lies outside and reads the border.
 inline bool addressTexel(int& i, int n, int mode, bool normalized)
 {
@@ -64,7 +67,10 @@ inline void sampleTexture(cudaTextureObject_t object, int dims, const float coor
     int first[3] = {0, 0, 0};
     for (int axis = 0; axis < dims; ++axis) {
         const float x = t.normalizedCoords ? coord[axis] * static_cast<float>(t.size[axis]) : coord[axis];
-        base[axis] = t.linearFilter ? x - 0.5f : x;
+        // NaN reads as 0 and infinities as far outside, as the card's conversion does; the
+        // bound keeps the texel index inside int.
+        const float bounded = std::isnan(x) ? 0.0f : std::fmin(std::fmax(x, -kFarOutside), kFarOutside);
+        base[axis] = t.linearFilter ? bounded - 0.5f : bounded;
         const float f = std::floor(base[axis]);
         first[axis] = static_cast<int>(f);
         frac[axis] = base[axis] - f;
