@@ -104,5 +104,3 @@ void BM_LatticeExec128(benchmark::State& state)
 BENCHMARK(BM_LatticeExec128);
 
 } // namespace
-
-BENCHMARK_MAIN();
