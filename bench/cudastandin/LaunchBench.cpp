@@ -1,5 +1,6 @@
 // What running a kernel on the stand-in costs at UHD: an empty per-pixel kernel (the launcher's
-// own cost per pixel), a light per-pixel stage, and a memory-bound copy against memcpy.
+// own cost per pixel), a light per-pixel stage, a barrier kernel, and a memory-bound copy
+// against memcpy.
 // Counters ending in "_per_pixel" are nanoseconds (the library prints them with an "s").
 #include <benchmark/benchmark.h>
 #include <cuda_runtime.h>
@@ -84,6 +85,20 @@ void ScaleOffsetKernelUHD(benchmark::State& state)
     reportPerPixel(state);
 }
 BENCHMARK(ScaleOffsetKernelUHD)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A barrier kernel: every block's threads run as fibers that meet at __syncthreads.
+void TiledBlurWithBarrierUHD(benchmark::State& state)
+{
+    Images images;
+    const float* in = reinterpret_cast<const float*>(images.in);
+    float* out = reinterpret_cast<float*>(images.out);
+    for (auto _ : state)
+        standin_test::launchTiledRowBlur(in, out, kWidth, kHeight);
+    if (cudaGetLastError() != cudaSuccess)
+        state.SkipWithError("launch failed");
+    reportPerPixel(state);
+}
+BENCHMARK(TiledBlurWithBarrierUHD)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void MemcpyUHD(benchmark::State& state)
 {

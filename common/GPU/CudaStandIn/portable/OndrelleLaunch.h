@@ -14,6 +14,9 @@
 //
 // Under nvcc the declaration is empty. In the stand-in, __syncthreads in an undeclared kernel
 // fails the launch with cudaErrorLaunchFailure.
+//
+// The stand-in checks sharedBytes against the card's 48 KiB limit but offers no
+// `extern __shared__` arrays: size shared tiles at compile time.
 #pragma once
 
 #if defined(__CUDACC__)

@@ -50,7 +50,11 @@ public:
     void give(const ctx::stack_context& stack) { m_free.push_back(static_cast<char*>(stack.sp) - mappedBytes()); }
 
 private:
-    static size_t pageBytes() { return static_cast<size_t>(sysconf(_SC_PAGE_SIZE)); }
+    static size_t pageBytes()
+    {
+        static const size_t bytes = static_cast<size_t>(sysconf(_SC_PAGE_SIZE));
+        return bytes;
+    }
     static size_t mappedBytes() { return kFiberStackBytes + pageBytes(); }
 
     std::vector<void*> m_free;
@@ -69,10 +73,18 @@ struct BlockScheduler {
 
 thread_local BlockScheduler* t_scheduler = nullptr;
 thread_local StackPool t_stacks;
+// Kept per worker so a block allocates nothing.
+thread_local BlockScheduler t_blockScheduler;
+thread_local std::vector<ctx::fiber> t_fibers;
+thread_local std::vector<uint3> t_threadIndices;
 
-uint3 threadIndex(unsigned linear)
+void listThreadIndices(std::vector<uint3>& indices)
 {
-    return uint3{linear % blockDim.x, (linear / blockDim.x) % blockDim.y, linear / (blockDim.x * blockDim.y)};
+    indices.clear();
+    for (unsigned z = 0; z < blockDim.z; ++z)
+        for (unsigned y = 0; y < blockDim.y; ++y)
+            for (unsigned x = 0; x < blockDim.x; ++x)
+                indices.push_back(uint3{x, y, z});
 }
 
 } // namespace
@@ -80,10 +92,11 @@ uint3 threadIndex(unsigned linear)
 void runBarrierBlock(BlockBody body, const void* arguments)
 {
     const unsigned threads = blockDim.x * blockDim.y * blockDim.z;
-    BlockScheduler scheduler;
+    BlockScheduler& scheduler = t_blockScheduler;
     scheduler.schedulerOf.assign(threads, nullptr);
-    std::vector<ctx::fiber> fibers;
-    fibers.reserve(threads);
+    std::vector<ctx::fiber>& fibers = t_fibers;
+    fibers.clear();
+    listThreadIndices(t_threadIndices);
     for (unsigned i = 0; i < threads; ++i) {
         fibers.emplace_back(std::allocator_arg, PooledStack{&t_stacks},
                             [&scheduler, i, body, arguments](ctx::fiber&& back) {
@@ -99,7 +112,6 @@ void runBarrierBlock(BlockBody body, const void* arguments)
                             });
     }
 
-    BlockScheduler* const outer = t_scheduler;
     t_scheduler = &scheduler;
     // Each round resumes every live thread once; it runs to its next barrier or to its end, so
     // no thread passes a barrier before all have reached it.
@@ -108,13 +120,13 @@ void runBarrierBlock(BlockBody body, const void* arguments)
         for (unsigned i = 0; i < threads && !kernelFaulted(); ++i) {
             if (!fibers[i])
                 continue;
-            threadIdx = threadIndex(i);
+            threadIdx = t_threadIndices[i];
             scheduler.current = i;
             fibers[i] = std::move(fibers[i]).resume();
             running = running || static_cast<bool>(fibers[i]);
         }
     }
-    t_scheduler = outer;
+    t_scheduler = nullptr;
     fibers.clear(); // unwinds threads left waiting after a fault
 }
 
