@@ -33,13 +33,15 @@ class HandleTable {
   }
 
  private:
+  // Never destroyed: objects that outlive static destruction (a host kept in a
+  // global) still unregister safely.
   static std::mutex& mutex() {
-    static std::mutex m;
-    return m;
+    static auto* m = new std::mutex;
+    return *m;
   }
   static std::unordered_map<const void*, T*>& map() {
-    static std::unordered_map<const void*, T*> m;
-    return m;
+    static auto* m = new std::unordered_map<const void*, T*>;
+    return *m;
   }
 };
 

@@ -19,13 +19,14 @@ namespace ofxhost::detail {
 
 namespace {
 
+// Never destroyed, like the handle tables.
 std::mutex& hostsMutex() {
-  static std::mutex m;
-  return m;
+  static auto* m = new std::mutex;
+  return *m;
 }
 std::vector<HostState*>& liveHosts() {
-  static std::vector<HostState*> hosts;
-  return hosts;
+  static auto* hosts = new std::vector<HostState*>;
+  return *hosts;
 }
 
 const void* fetchSuiteEntry(OfxPropertySetHandle host, const char* name, int version) {

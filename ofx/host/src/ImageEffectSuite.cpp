@@ -20,13 +20,14 @@ struct ImageMemory {
   int locks = 0;
 };
 
+// Never destroyed, like the handle tables.
 std::mutex& memoryMutex() {
-  static std::mutex m;
-  return m;
+  static auto* m = new std::mutex;
+  return *m;
 }
 std::unordered_map<const void*, std::unique_ptr<ImageMemory>>& memoryBlocks() {
-  static std::unordered_map<const void*, std::unique_ptr<ImageMemory>> blocks;
-  return blocks;
+  static auto* blocks = new std::unordered_map<const void*, std::unique_ptr<ImageMemory>>;
+  return *blocks;
 }
 
 template <class F>

@@ -14,12 +14,12 @@ namespace {
 // Every block handed out, so that a stray or double free is refused instead
 // of corrupting the heap.
 std::mutex& blocksMutex() {
-  static std::mutex m;
-  return m;
+  static auto* m = new std::mutex;
+  return *m;
 }
 std::unordered_map<void*, std::size_t>& blocks() {
-  static std::unordered_map<void*, std::size_t> b;
-  return b;
+  static auto* b = new std::unordered_map<void*, std::size_t>;
+  return *b;
 }
 
 OfxStatus memoryAlloc(void* handle, size_t bytes, void** data) {
@@ -53,10 +53,5 @@ constexpr OfxMemorySuiteV1 kSuite{memoryAlloc, memoryFree};
 }  // namespace
 
 const void* memorySuiteV1() { return &kSuite; }
-
-std::size_t outstandingMemoryBlocks() {
-  std::lock_guard lock(blocksMutex());
-  return blocks().size();
-}
 
 }  // namespace ofxhost::detail

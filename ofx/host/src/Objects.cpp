@@ -56,6 +56,19 @@ void Param::setKey(double time, Value value) {
   keys_.set(time, std::move(value));
 }
 
+std::array<double, 4> Param::derivative(double time) const {
+  std::lock_guard lock(mutex_);
+  return keys_.derivative(time, kind_.dimension);
+}
+
+std::array<double, 4> Param::integral(double time1, double time2) const {
+  std::lock_guard lock(mutex_);
+  if (!keys_.empty()) return keys_.integral(time1, time2, kind_.dimension);
+  std::array<double, 4> sum{};
+  for (int d = 0; d < kind_.dimension; ++d) sum[d] = static_.n[d] * (time2 - time1);
+  return sum;
+}
+
 bool Param::deleteKey(double time) {
   std::lock_guard lock(mutex_);
   auto it = keys_.keys().find(time);

@@ -42,6 +42,9 @@ class Param {
   // Sets a key at the time when the parameter has keys, else the static value.
   void setValue(double time, Value value);
   void setKey(double time, Value value);
+  // Of the curve, or of the constant static value when there are no keys.
+  std::array<double, 4> derivative(double time) const;
+  std::array<double, 4> integral(double time1, double time2) const;
   // Removing the last key keeps its value as the static value.
   bool deleteKey(double time);
   // The static value becomes the value the curve had at 'now'.

@@ -204,12 +204,7 @@ OfxStatus paramGetDerivative(OfxParamHandle param, OfxTime time, ...) {
   va_list args;
   va_start(args, time);
   OfxStatus st = withParam(param, [&](Param& p) {
-    std::array<double, 4> slope{};
-    {
-      std::lock_guard lock(p.mutex());
-      slope = p.keys().derivative(time, p.kind().dimension);
-    }
-    return writeDoubles(p, slope, args);
+    return writeDoubles(p, p.derivative(time), args);
   });
   va_end(args);
   return st;
@@ -219,16 +214,7 @@ OfxStatus paramGetIntegral(OfxParamHandle param, OfxTime time1, OfxTime time2, .
   va_list args;
   va_start(args, time2);
   OfxStatus st = withParam(param, [&](Param& p) {
-    std::array<double, 4> sum{};
-    {
-      std::lock_guard lock(p.mutex());
-      if (!p.keys().empty()) sum = p.keys().integral(time1, time2, p.kind().dimension);
-    }
-    if (p.keys().empty()) {
-      const Value v = p.valueAt(time1);
-      for (int d = 0; d < p.kind().dimension; ++d) sum[d] = v.n[d] * (time2 - time1);
-    }
-    return writeDoubles(p, sum, args);
+    return writeDoubles(p, p.integral(time1, time2), args);
   });
   va_end(args);
   return st;
