@@ -32,8 +32,12 @@ Image::Image(OfxPropertySetHandle handle) : properties_(handle) {
 }
 
 Image::~Image() {
-    const OfxStatus status = Private::imageEffectSuite().clipReleaseImage(properties_.handle());
-    Log::error(status != kOfxStatOK, "Releasing an image failed with status %d", status);
+    try {
+        const OfxStatus status = Private::imageEffectSuite().clipReleaseImage(properties_.handle());
+        Log::error(status != kOfxStatOK, "Releasing an image failed with status %d", status);
+    } catch (...) {
+        // A destructor must not throw; without the suite there is nothing to give back to.
+    }
 }
 
 std::string Image::getUniqueIdentifier() const { return properties_.propGetStringOr(kOfxImagePropUniqueIdentifier, ""); }

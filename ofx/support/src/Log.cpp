@@ -26,7 +26,9 @@ void write(const char* prefix, const char* format, va_list args) {
     Sink& s = sink();
     std::lock_guard lock(s.mutex);
     if (!s.file && !s.fileName.empty()) s.file = std::fopen(s.fileName.c_str(), "a");
-    // A log that cannot be opened must not stop the plug-in: fall back to standard error.
+    // Without a log file only errors and warnings reach standard error: trace lines such as the
+    // render route would flood the output of a command-line host, one per frame.
+    if (!s.file && !*prefix) return;
     std::FILE* out = s.file ? s.file : stderr;
     std::fputs(prefix, out);
     std::vfprintf(out, format, args);

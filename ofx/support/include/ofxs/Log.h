@@ -3,7 +3,8 @@
 
 // The support layer's trace log: one line per event, used for failures caught at the OpenFX
 // boundary and for the notes the plug-in wants kept next to its own user log. Until a file is
-// chosen the lines go to standard error. Safe to call from any thread.
+// chosen (or when it cannot be opened) errors and warnings go to standard error and plain trace
+// lines are dropped. Safe to call from any thread.
 namespace OFX::Log {
 
 void setFileName(const std::string& path);
