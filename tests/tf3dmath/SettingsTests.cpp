@@ -1,3 +1,4 @@
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -84,7 +85,23 @@ TEST(TF3DSettings, LutShapeFollowsExactlyTheFieldsTheLatticeDependsOn)
         TF3DSettings changed = base;
         c.apply(changed);
         EXPECT_EQ(sameLutShape(base, changed), !c.reshapes) << c.field;
+        if (!c.reshapes) {
+            EXPECT_EQ(lutShapeHash(lutShapeOf(base)), lutShapeHash(lutShapeOf(changed))) << c.field;
+        }
     }
+}
+
+TEST(TF3DSettings, LutShapeComparesFloatsByValue)
+{
+    TF3DSettings a = makeDefaultTF3DSettings();
+    TF3DSettings b = a;
+    a.skinHue = 0.0f;
+    b.skinHue = -0.0f;
+    EXPECT_TRUE(sameLutShape(a, b));
+    EXPECT_EQ(lutShapeHash(lutShapeOf(a)), lutShapeHash(lutShapeOf(b)));
+
+    a.skinHue = b.skinHue = std::nanf("");
+    EXPECT_FALSE(sameLutShape(a, b)) << "a NaN never matches, so its lattice is always rebuilt";
 }
 
 } // namespace
