@@ -56,7 +56,7 @@ __host__ __device__ __forceinline__ float3 hexagonalToRgb(Hexagonal hx)
 __host__ __device__ __forceinline__ float3 summitHueShift(float3 c, const TF3DSettings& st, float redSoftWeight)
 {
     // Chroma relative to a mean at or below zero has no meaning, and rebuilding from it divides
-    // by zero; such colours lie wholly below black and keep their value.
+    // by zero; colours whose components sum to zero or less keep their value.
     if (!(c.x + c.y + c.z > 0.0f))
         return c;
     const float luma = lumaAcesAp1(c);
