@@ -77,6 +77,17 @@ TEST_F(StandInTest, StreamsReportTheirDeviceAndOnlyOneDeviceExists)
     EXPECT_EQ(cudaEventRecord(event, stream), cudaSuccess);
     EXPECT_EQ(cudaStreamWaitEvent(0, event), cudaSuccess);
     EXPECT_EQ(cudaEventSynchronize(event), cudaSuccess);
+    cudaEvent_t later = nullptr, untimed = nullptr;
+    ASSERT_EQ(cudaEventCreate(&later), cudaSuccess);
+    ASSERT_EQ(cudaEventCreateWithFlags(&untimed, cudaEventDisableTiming), cudaSuccess);
+    EXPECT_EQ(cudaEventRecord(later, stream), cudaSuccess);
+    EXPECT_EQ(cudaEventRecord(untimed, stream), cudaSuccess);
+    float ms = -1.0f;
+    EXPECT_EQ(cudaEventElapsedTime(&ms, event, later), cudaSuccess);
+    EXPECT_GE(ms, 0.0f);
+    EXPECT_EQ(cudaEventElapsedTime(&ms, event, untimed), cudaErrorInvalidResourceHandle);
+    EXPECT_EQ(cudaEventDestroy(untimed), cudaSuccess);
+    EXPECT_EQ(cudaEventDestroy(later), cudaSuccess);
     EXPECT_EQ(cudaEventDestroy(event), cudaSuccess);
     EXPECT_EQ(cudaStreamDestroy(stream), cudaSuccess);
     EXPECT_EQ(cudaStreamSynchronize(stream), cudaErrorInvalidResourceHandle);

@@ -17,6 +17,8 @@ ONDRELLE_STANDIN_API cudaError_t cudaGetDeviceProperties(cudaDeviceProp* prop, i
 ONDRELLE_STANDIN_API cudaError_t cudaDeviceGetAttribute(int* value, cudaDeviceAttr attr, int device);
 ONDRELLE_STANDIN_API cudaError_t cudaMemGetInfo(size_t* free, size_t* total);
 ONDRELLE_STANDIN_API cudaError_t cudaDeviceSynchronize();
+ONDRELLE_STANDIN_API cudaError_t cudaRuntimeGetVersion(int* runtimeVersion);
+ONDRELLE_STANDIN_API cudaError_t cudaDriverGetVersion(int* driverVersion);
 ONDRELLE_STANDIN_API cudaError_t cudaDeviceReset();
 
 ONDRELLE_STANDIN_API cudaError_t cudaGetLastError();
@@ -66,7 +68,7 @@ ONDRELLE_STANDIN_API cudaChannelFormatDesc cudaCreateChannelDesc(int x, int y, i
 ONDRELLE_STANDIN_API cudaError_t cudaCreateTextureObject(cudaTextureObject_t* pTexObject,
                                                          const cudaResourceDesc* pResDesc,
                                                          const cudaTextureDesc* pTexDesc,
-                                                         const void* pResViewDesc);
+                                                         const cudaResourceViewDesc* pResViewDesc);
 ONDRELLE_STANDIN_API cudaError_t cudaDestroyTextureObject(cudaTextureObject_t texObject);
 ONDRELLE_STANDIN_API cudaError_t cudaCreateSurfaceObject(cudaSurfaceObject_t* pSurfObject,
                                                          const cudaResourceDesc* pResDesc);
@@ -76,12 +78,15 @@ ONDRELLE_STANDIN_API cudaError_t cudaStreamCreate(cudaStream_t* pStream);
 ONDRELLE_STANDIN_API cudaError_t cudaStreamCreateWithFlags(cudaStream_t* pStream, unsigned int flags);
 ONDRELLE_STANDIN_API cudaError_t cudaStreamDestroy(cudaStream_t stream);
 ONDRELLE_STANDIN_API cudaError_t cudaStreamSynchronize(cudaStream_t stream);
+ONDRELLE_STANDIN_API cudaError_t cudaStreamQuery(cudaStream_t stream);
 ONDRELLE_STANDIN_API cudaError_t cudaStreamGetDevice(cudaStream_t hStream, int* device);
 ONDRELLE_STANDIN_API cudaError_t cudaStreamWaitEvent(cudaStream_t stream, cudaEvent_t event, unsigned int flags = 0);
 ONDRELLE_STANDIN_API cudaError_t cudaEventCreate(cudaEvent_t* event);
 ONDRELLE_STANDIN_API cudaError_t cudaEventCreateWithFlags(cudaEvent_t* event, unsigned int flags);
 ONDRELLE_STANDIN_API cudaError_t cudaEventRecord(cudaEvent_t event, cudaStream_t stream = 0);
 ONDRELLE_STANDIN_API cudaError_t cudaEventSynchronize(cudaEvent_t event);
+ONDRELLE_STANDIN_API cudaError_t cudaEventQuery(cudaEvent_t event);
+ONDRELLE_STANDIN_API cudaError_t cudaEventElapsedTime(float* ms, cudaEvent_t start, cudaEvent_t end);
 ONDRELLE_STANDIN_API cudaError_t cudaEventDestroy(cudaEvent_t event);
 
 inline cudaPitchedPtr make_cudaPitchedPtr(void* d, size_t p, size_t xsz, size_t ysz)

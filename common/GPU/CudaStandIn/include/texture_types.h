@@ -5,6 +5,9 @@
 
 typedef unsigned long long cudaTextureObject_t;
 
+// Resource views are not offered; the type exists for the signature of cudaCreateTextureObject.
+struct cudaResourceViewDesc;
+
 enum cudaTextureAddressMode {
     cudaAddressModeWrap = 0,
     cudaAddressModeClamp = 1,

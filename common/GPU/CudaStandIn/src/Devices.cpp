@@ -211,6 +211,27 @@ cudaError_t cudaMemGetInfo(size_t* free, size_t* total)
     });
 }
 
+cudaError_t cudaRuntimeGetVersion(int* runtimeVersion)
+{
+    return runtimeCall([&] {
+        if (!runtimeVersion)
+            return cudaErrorInvalidValue;
+        *runtimeVersion = CUDART_VERSION;
+        return cudaSuccess;
+    });
+}
+
+// The stand-in is its own driver, of the runtime's version.
+cudaError_t cudaDriverGetVersion(int* driverVersion)
+{
+    return runtimeCall([&] {
+        if (!driverVersion)
+            return cudaErrorInvalidValue;
+        *driverVersion = CUDART_VERSION;
+        return cudaSuccess;
+    });
+}
+
 cudaError_t cudaDeviceSynchronize()
 {
     return runtimeCall([] { return cudaSuccess; });

@@ -63,11 +63,13 @@ using namespace ondrelle_standin;
 // Textures are fetched as 32-bit floats; arrays of other element types can be copied and used
 // as surfaces, but texture objects over them are not implemented here.
 cudaError_t cudaCreateTextureObject(cudaTextureObject_t* pTexObject, const cudaResourceDesc* pResDesc,
-                                    const cudaTextureDesc* pTexDesc, const void*)
+                                    const cudaTextureDesc* pTexDesc, const cudaResourceViewDesc* pResViewDesc)
 {
     return runtimeCall([&] {
         if (!pTexObject || !pTexDesc)
             return cudaErrorInvalidValue;
+        if (pResViewDesc)
+            return cudaErrorNotSupported;
         cudaArray_t array = nullptr;
         if (const cudaError_t error = arrayOf(pResDesc, array))
             return error;

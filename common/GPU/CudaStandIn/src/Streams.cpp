@@ -1,6 +1,8 @@
 #include "Streams.h"
 
+#include <chrono>
 #include <mutex>
+#include <optional>
 #include <unordered_set>
 
 #include "RuntimeState.h"
@@ -11,6 +13,7 @@ struct CUstream_st {
 
 struct CUevent_st {
     unsigned int flags;
+    std::optional<std::chrono::steady_clock::time_point> recordedAt;
 };
 
 namespace ondrelle_standin {
@@ -133,7 +136,7 @@ cudaError_t cudaEventCreateWithFlags(cudaEvent_t* event, unsigned int flags)
         constexpr unsigned int known = cudaEventBlockingSync | cudaEventDisableTiming | cudaEventInterprocess;
         if (!event || (flags & ~known))
             return cudaErrorInvalidValue;
-        auto* created = new CUevent_st{flags};
+        auto* created = new CUevent_st{flags, std::nullopt};
         std::lock_guard lock(registry().mutex);
         registry().events.insert(created);
         *event = created;
@@ -143,10 +146,44 @@ cudaError_t cudaEventCreateWithFlags(cudaEvent_t* event, unsigned int flags)
 
 cudaError_t cudaEventCreate(cudaEvent_t* event) { return cudaEventCreateWithFlags(event, cudaEventDefault); }
 
+cudaError_t cudaStreamQuery(cudaStream_t stream)
+{
+    return runtimeCall([&] { return isValidStream(stream) ? cudaSuccess : cudaErrorInvalidResourceHandle; });
+}
+
+// The work before a record is done when it returns, so the record time is when it completed.
 cudaError_t cudaEventRecord(cudaEvent_t event, cudaStream_t stream)
 {
     return runtimeCall([&] {
-        return isValidEvent(event) && isValidStream(stream) ? cudaSuccess : cudaErrorInvalidResourceHandle;
+        if (!isValidStream(stream))
+            return cudaErrorInvalidResourceHandle;
+        std::lock_guard lock(registry().mutex);
+        if (registry().events.count(event) == 0)
+            return cudaErrorInvalidResourceHandle;
+        event->recordedAt = std::chrono::steady_clock::now();
+        return cudaSuccess;
+    });
+}
+
+cudaError_t cudaEventQuery(cudaEvent_t event)
+{
+    return runtimeCall([&] { return isValidEvent(event) ? cudaSuccess : cudaErrorInvalidResourceHandle; });
+}
+
+cudaError_t cudaEventElapsedTime(float* ms, cudaEvent_t start, cudaEvent_t end)
+{
+    return runtimeCall([&] {
+        if (!ms)
+            return cudaErrorInvalidValue;
+        std::lock_guard lock(registry().mutex);
+        if (registry().events.count(start) == 0 || registry().events.count(end) == 0)
+            return cudaErrorInvalidResourceHandle;
+        if ((start->flags | end->flags) & cudaEventDisableTiming)
+            return cudaErrorInvalidResourceHandle;
+        if (!start->recordedAt || !end->recordedAt)
+            return cudaErrorInvalidResourceHandle;
+        *ms = std::chrono::duration<float, std::milli>(*end->recordedAt - *start->recordedAt).count();
+        return cudaSuccess;
     });
 }
 

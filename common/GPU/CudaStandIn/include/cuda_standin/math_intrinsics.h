@@ -3,6 +3,8 @@
 // card's approximation error is budgeted in each test's threshold.
 #pragma once
 
+#include <math.h> // the global isnan, isinf and isfinite that kernels call unqualified
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -33,7 +35,20 @@ __host__ __device__ __forceinline__ float __saturatef(float x)
     return x >= 1.0f ? 1.0f : (x > 0.0f ? x : 0.0f);
 }
 
+__host__ __device__ __forceinline__ float __frsqrt_rn(float x) { return 1.0f / ::sqrtf(x); }
 __host__ __device__ __forceinline__ float rsqrtf(float x) { return 1.0f / ::sqrtf(x); }
+__host__ __device__ __forceinline__ float norm3df(float a, float b, float c) { return ::sqrtf(a * a + b * b + c * c); }
+__host__ __device__ __forceinline__ float rnorm3df(float a, float b, float c) { return 1.0f / norm3df(a, b, c); }
+__host__ __device__ __forceinline__ float rhypotf(float a, float b) { return 1.0f / ::hypotf(a, b); }
+__host__ __device__ __forceinline__ float sinpif(float x) { return ::sinf(static_cast<float>(M_PI) * x); }
+__host__ __device__ __forceinline__ float cospif(float x) { return ::cosf(static_cast<float>(M_PI) * x); }
+
+// Read-only cached loads are plain loads here.
+template <class T>
+__host__ __device__ __forceinline__ T __ldg(const T* address)
+{
+    return *address;
+}
 __host__ __device__ __forceinline__ double rsqrt(double x) { return 1.0 / ::sqrt(x); }
 __host__ __device__ __forceinline__ float rcbrtf(float x) { return 1.0f / ::cbrtf(x); }
 
