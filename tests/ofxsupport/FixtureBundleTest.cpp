@@ -35,7 +35,12 @@ protected:
     void TearDown() override {
         instance_.reset();
         if (plugin_) {
-            for (const auto& a : plugin_->actions()) EXPECT_FALSE(a.exceptionEscaped) << a.action;
+            for (const auto& a : plugin_->actions()) {
+                EXPECT_FALSE(a.exceptionEscaped) << a.action;
+                if (a.action == kOfxActionDestroyInstance) {
+                    EXPECT_EQ(a.status, kOfxStatOK);
+                }
+            }
         }
         bundle_.reset();
         host_.reset();
