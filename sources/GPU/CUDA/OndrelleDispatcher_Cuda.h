@@ -1,0 +1,107 @@
+#pragma once
+// Turns one render into the ordered kernel launches of the look on the host's CUDA stream, in
+// place in the host's output buffer, and keeps the GPU resources of each device between renders.
+//
+// Render thread, once per render:
+//   dispatcher.ensureDevice(stream);
+//   dispatcher.clearDevice(stream, vramEstimate, allowance);   // allowance empty off FilmLight
+//   const bool lookRan = dispatcher.renderFrame(frame);
+// FilmLight main thread, when the host lowers a device's allowance:
+//   dispatcher.releaseDevice(device);
+//
+// Every operation takes the one dispatcher lock, so renders of all instances and devices go
+// through the GPU part one at a time, and a render never runs on buffers another render resized.
+// Nothing here throws except on host memory exhaustion; GPU failures are logged (launches) or
+// take the fatal path (resources), after which that device passes the source through.
+
+#include <cuda_runtime.h>
+
+#include "DeviceRecord.h"
+#include "Settings/OndrelleModulesSettings.h"
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+
+namespace Vexa {
+
+constexpr int kMaxImageEdge = 16384;
+
+// The GPU memory a FilmLight host allows for a device, in bytes (0 if it never said).
+using AllowanceLookup = std::function<double(int device)>;
+
+// Shows a modal error message (title, text). The default is the fatal-error presenter, which
+// only logs on hosts without a display.
+using MessagePresenter = std::function<void(std::string_view title, std::string_view text)>;
+
+struct SplineTableData {
+    const float* data = nullptr; // 3 floats per entry, host memory
+    int count = 0;
+};
+
+struct FrameBuffers {
+    int width = 0;
+    int height = 0;
+    const float4* source = nullptr; // packed RGBA rows
+    float4* output = nullptr;
+};
+
+class OndrelleDispatcher {
+public:
+    // The process's dispatcher, shared by every instance.
+    static OndrelleDispatcher& process();
+
+    explicit OndrelleDispatcher(MessagePresenter presenter = {});
+    ~OndrelleDispatcher();
+    OndrelleDispatcher(const OndrelleDispatcher&) = delete;
+    OndrelleDispatcher& operator=(const OndrelleDispatcher&) = delete;
+
+    // Logs the GPU inventory at the first call, then makes sure the stream's device has a record.
+    void ensureDevice(cudaStream_t stream);
+
+    // Pre-render clearance: any host clears the device; a FilmLight host only when its
+    // allowance covers the estimate.
+    void clearDevice(cudaStream_t stream, double estimateBytes, const AllowanceLookup& filmLightAllowance = {});
+
+    // Buffer initialisation and the pipeline run under one hold of the lock. Returns whether the
+    // look ran; when it did not, the output holds the source.
+    bool renderFrame(cudaStream_t stream, const OndrelleModulesSettings& settings, const SplineTableData& spline,
+                     const FrameBuffers& frame);
+
+    // The two halves on their own (the LUT export runs them on its own stream). A run checks
+    // that the device's buffers were made for its size.
+    void initBuffers(cudaStream_t stream, int width, int height, const OndrelleModulesSettings& settings,
+                     const SplineTableData& spline);
+    bool runPipeline(cudaStream_t stream, const OndrelleModulesSettings& settings, const FrameBuffers& frame);
+
+    // Gives up the device's buffers (its clearance stays, so the next render rebuilds them).
+    void releaseDevice(int device);
+
+    std::optional<DeviceStatus> deviceStatus(int device) const;
+
+private:
+    DeviceRecord* findRecord(int device);
+    DeviceRecord* findStreamRecord(cudaStream_t stream, int& device);
+    void initBuffersLocked(DeviceRecord& record, int device, cudaStream_t stream, int width, int height,
+                           const OndrelleModulesSettings& settings, const SplineTableData& spline);
+    void buildBuffers(DeviceRecord& record, int width, int height, const SplineTableData& spline);
+    void resizeBuffers(DeviceRecord& record, int width, int height);
+    bool runLocked(DeviceRecord* record, int device, cudaStream_t stream, const OndrelleModulesSettings& settings,
+                   const FrameBuffers& frame);
+    bool sizeAndMemoryAllowRun(DeviceRecord& record, int device, cudaStream_t stream, const FrameBuffers& frame);
+    void runStages(DeviceRecord& record, cudaStream_t stream, const OndrelleModulesSettings& settings,
+                   const FrameBuffers& frame);
+    void waitForPreviousRun(DeviceRecord& record, cudaStream_t stream);
+    void markRunEnd(DeviceRecord& record, cudaStream_t stream);
+    void teardown(DeviceRecord& record);
+
+    mutable std::mutex m_lock;
+    std::unordered_map<int, std::unique_ptr<DeviceRecord>> m_devices;
+    bool m_inventoryLogged = false;
+    MessagePresenter m_presenter;
+};
+
+} // namespace Vexa
