@@ -1,9 +1,10 @@
 # OpenFX bundles.
 #
 #   ondrelle_add_ofx_bundle(<target> BUNDLE_NAME <name> SOURCES ... [LIBS ...]
-#                           [RESOURCES_DIR <dir>] [NO_INSTALL])
+#                           [RESOURCES_DIR <dir>] [OUTPUT_DIRECTORY <dir>] [NO_INSTALL])
 #
-# Builds <build>/<name>.ofx.bundle/Contents/<arch>/<name>.ofx, copies RESOURCES_DIR into
+# Builds <build>/<name>.ofx.bundle/Contents/<arch>/<name>.ofx (<build> is OUTPUT_DIRECTORY when
+# given, else the current binary folder), copies RESOURCES_DIR into
 # Contents/Resources, and (unless NO_INSTALL) installs the bundle under CMAKE_INSTALL_PREFIX,
 # which defaults to /usr/OFX/Plugins, the folder Linux hosts search after OFX_PLUGIN_PATH.
 #
@@ -56,12 +57,15 @@ function(ondrelle_ofx_arch_dir out)
 endfunction()
 
 function(ondrelle_add_ofx_bundle target)
-  cmake_parse_arguments(B "NO_INSTALL" "BUNDLE_NAME;RESOURCES_DIR" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(B "NO_INSTALL" "BUNDLE_NAME;RESOURCES_DIR;OUTPUT_DIRECTORY" "SOURCES;LIBS" ${ARGN})
   if(NOT B_BUNDLE_NAME)
     message(FATAL_ERROR "ondrelle_add_ofx_bundle(${target}): BUNDLE_NAME is required")
   endif()
   ondrelle_ofx_arch_dir(arch_dir)
-  set(bundle_dir "${CMAKE_CURRENT_BINARY_DIR}/${B_BUNDLE_NAME}.ofx.bundle")
+  if(NOT B_OUTPUT_DIRECTORY)
+    set(B_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+  endif()
+  set(bundle_dir "${B_OUTPUT_DIRECTORY}/${B_BUNDLE_NAME}.ofx.bundle")
   set(binary_dir "${bundle_dir}/Contents/${arch_dir}")
 
   add_library(${target} MODULE ${B_SOURCES})
