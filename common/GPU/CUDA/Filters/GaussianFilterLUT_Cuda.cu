@@ -1,0 +1,205 @@
+#include "Filters/GaussianFilterLUT_Cuda.h"
+
+#include "Errors/CudaErrorCheck.h"
+#include "Errors/CudaMemoryException.h"
+#include "Filters/GaussianMath.h"
+#include "Filters/LutGaussianMath.h"
+#include "Kernels/ImageGrid.h"
+#include "Kernels/SpatialKernels_Cuda.h"
+
+#include <OndrelleLaunch.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+
+using Vexa::surfaceX;
+using Vexa::texelCentre;
+
+namespace {
+
+constexpr int kPassThreads = 1024;
+
+// One thread per node of the flattened lattice; samples along `Axis` through the volume's
+// texture, whose mirror addressing supplies nodes beyond the ends.
+template <int Axis>
+__device__ __forceinline__ void lutGaussianPass(int sizeX, int sizeY, int sizeZ, cudaTextureObject_t source,
+                                                cudaSurfaceObject_t destination, int radius, float sigma)
+{
+    const long long node = static_cast<long long>(blockIdx.x) * blockDim.x + threadIdx.x;
+    const long long plane = static_cast<long long>(sizeX) * sizeY;
+    if (node >= plane * sizeZ)
+        return;
+    const int i = static_cast<int>(node % sizeX);
+    const int j = static_cast<int>((node / sizeX) % sizeY);
+    const int k = static_cast<int>(node / plane);
+    const auto sampleAt = [&](int t) {
+        return tex3D<float4>(source, texelCentre(i + (Axis == 0 ? t : 0), sizeX),
+                             texelCentre(j + (Axis == 1 ? t : 0), sizeY), texelCentre(k + (Axis == 2 ? t : 0), sizeZ));
+    };
+    surf3Dwrite(Vexa::lutgaussian::smoothNode(i, j, k, radius, sigma, sampleAt), destination, surfaceX(i), j, k);
+}
+
+} // namespace
+
+__global__ void __launch_bounds__(1024) k_gaussianFilterH_LUT_3D(int sizeX, int sizeY, int sizeZ,
+                                                                 cudaTextureObject_t source,
+                                                                 cudaSurfaceObject_t destination, int radius,
+                                                                 float sigma)
+{
+    lutGaussianPass<0>(sizeX, sizeY, sizeZ, source, destination, radius, sigma);
+}
+
+__global__ void __launch_bounds__(1024) k_gaussianFilterV_LUT_3D(int sizeX, int sizeY, int sizeZ,
+                                                                 cudaTextureObject_t source,
+                                                                 cudaSurfaceObject_t destination, int radius,
+                                                                 float sigma)
+{
+    lutGaussianPass<1>(sizeX, sizeY, sizeZ, source, destination, radius, sigma);
+}
+
+__global__ void __launch_bounds__(1024) k_gaussianFilterD_LUT_3D(int sizeX, int sizeY, int sizeZ,
+                                                                 cudaTextureObject_t source,
+                                                                 cudaSurfaceObject_t destination, int radius,
+                                                                 float sigma)
+{
+    lutGaussianPass<2>(sizeX, sizeY, sizeZ, source, destination, radius, sigma);
+}
+
+namespace Vexa {
+
+namespace {
+
+constexpr int kFourChannels = 4;
+
+// The two volumes a GPU's table smoothing filters between, and the point in the last user's
+// stream after which they are free again: pipelines on other streams wait for it.
+struct WorkVolumes {
+    std::unique_ptr<TexSurf3D> first;
+    std::unique_ptr<TexSurf3D> second;
+    cudaEvent_t lastUse = nullptr;
+
+    bool fits(const int size[3]) const
+    {
+        return first && first->width() == size[0] && first->height() == size[1] && first->depth() == size[2];
+    }
+};
+
+std::mutex& volumesLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+// Never destroyed: freeing GPU memory during exit would race the runtime's own shutdown.
+std::map<int, WorkVolumes>& volumesByDevice()
+{
+    static auto* const volumes = new std::map<int, WorkVolumes>();
+    return *volumes;
+}
+
+void freeVolumes(WorkVolumes& volumes)
+{
+    if (volumes.lastUse != nullptr) {
+        ONDRELLE_CHECK_CUDA(cudaEventSynchronize(volumes.lastUse));
+        ONDRELLE_CHECK_CUDA(cudaEventDestroy(volumes.lastUse));
+        volumes.lastUse = nullptr;
+    }
+    volumes.first.reset();
+    volumes.second.reset();
+}
+
+// Under volumesLock().
+WorkVolumes& volumesFor(int device, const int size[3])
+{
+    WorkVolumes& volumes = volumesByDevice()[device];
+    if (!volumes.fits(size)) {
+        freeVolumes(volumes);
+        volumes.first = std::make_unique<TexSurf3D>(device, size[0], size[1], size[2], kFourChannels);
+        volumes.second = std::make_unique<TexSurf3D>(device, size[0], size[1], size[2], kFourChannels);
+    }
+    if (volumes.lastUse == nullptr)
+        ONDRELLE_THROW_ON_CUDA_ERROR(cudaEventCreateWithFlags(&volumes.lastUse, cudaEventDisableTiming));
+    return volumes;
+}
+
+} // namespace
+
+cudaError_t launchLutGaussianPass(int axis, int sizeX, int sizeY, int sizeZ, cudaTextureObject_t source,
+                                  cudaSurfaceObject_t destination, int radius, float sigma, cudaStream_t stream)
+{
+    const long long nodes = static_cast<long long>(sizeX) * sizeY * sizeZ;
+    if (sizeX <= 0 || sizeY <= 0 || sizeZ <= 0)
+        return cudaSuccess;
+    const dim3 grid(static_cast<unsigned>((nodes + kPassThreads - 1) / kPassThreads), 1, 1);
+    const dim3 block(kPassThreads, 1, 1);
+    switch (axis) {
+    case 0:
+        ONDRELLE_LAUNCH(k_gaussianFilterH_LUT_3D, grid, block, 0, stream, sizeX, sizeY, sizeZ, source, destination,
+                        radius, sigma);
+        break;
+    case 1:
+        ONDRELLE_LAUNCH(k_gaussianFilterV_LUT_3D, grid, block, 0, stream, sizeX, sizeY, sizeZ, source, destination,
+                        radius, sigma);
+        break;
+    case 2:
+        ONDRELLE_LAUNCH(k_gaussianFilterD_LUT_3D, grid, block, 0, stream, sizeX, sizeY, sizeZ, source, destination,
+                        radius, sigma);
+        break;
+    default:
+        return cudaErrorInvalidValue;
+    }
+    return cudaGetLastError();
+}
+
+GaussianFilterLUT::GaussianFilterLUT(int device, int sizeX, int sizeY, int sizeZ, float sigma)
+    : m_device(device), m_size{sizeX, sizeY, sizeZ}, m_sigma(sigma), m_radius(gaussian::radiusForSigma(sigma))
+{
+    if (!(sigma > 0.0f))
+        throw std::invalid_argument("The table smoothing needs a positive sigma");
+    const std::lock_guard<std::mutex> guard(volumesLock());
+    volumesFor(device, m_size);
+}
+
+void GaussianFilterLUT::apply(cudaStream_t stream, const TexSurf3D& source, TexSurf3D& destination)
+{
+    const auto fitsLattice = [&](const TexSurf3D& volume) {
+        return volume.width() == m_size[0] && volume.height() == m_size[1] && volume.depth() == m_size[2];
+    };
+    if (!fitsLattice(source) || !fitsLattice(destination))
+        throw std::invalid_argument("Table smoothing volumes must match the filter's lattice size");
+    const std::lock_guard<std::mutex> guard(volumesLock());
+    WorkVolumes& volumes = volumesFor(m_device, m_size);
+    ONDRELLE_CHECK_CUDA(cudaStreamWaitEvent(stream, volumes.lastUse, 0));
+    const int x = m_size[0], y = m_size[1], z = m_size[2];
+    TexSurf3D& first = *volumes.first;
+    TexSurf3D& second = *volumes.second;
+    ONDRELLE_CHECK_CUDA(launchWriteTextureToSurface3D(x, y, z, source.texture(), first.surface(), stream));
+    ONDRELLE_CHECK_CUDA(launchLutGaussianPass(0, x, y, z, first.texture(), second.surface(), m_radius, m_sigma, stream));
+    ONDRELLE_CHECK_CUDA(launchLutGaussianPass(1, x, y, z, second.texture(), first.surface(), m_radius, m_sigma, stream));
+    ONDRELLE_CHECK_CUDA(launchLutGaussianPass(2, x, y, z, first.texture(), second.surface(), m_radius, m_sigma, stream));
+    ONDRELLE_CHECK_CUDA(launchWriteTextureToSurface3D(x, y, z, second.texture(), destination.surface(), stream));
+    ONDRELLE_CHECK_CUDA(cudaEventRecord(volumes.lastUse, stream));
+}
+
+void GaussianFilterLUT::releaseDeviceVolumes(int device)
+{
+    const std::lock_guard<std::mutex> guard(volumesLock());
+    auto& volumes = volumesByDevice();
+    const auto found = volumes.find(device);
+    if (found == volumes.end())
+        return;
+    freeVolumes(found->second);
+    volumes.erase(found);
+}
+
+bool GaussianFilterLUT::hasDeviceVolumes(int device)
+{
+    const std::lock_guard<std::mutex> guard(volumesLock());
+    const auto& volumes = volumesByDevice();
+    const auto found = volumes.find(device);
+    return found != volumes.end() && found->second.first != nullptr;
+}
+
+} // namespace Vexa

@@ -1,0 +1,63 @@
+#pragma once
+// Lanczos-3 resampling of four-channel images with a scale and an offset: scales the monitoring
+// overlays into the image.
+
+#include "Filters/SpatialFilterPool_Cuda.h"
+#include "Textures/TexSurf_Cuda.h"
+
+#include <cuda_runtime.h>
+
+#include <memory>
+
+namespace Vexa {
+
+class LanczosFilter {
+public:
+    // Acquires the pool's set for the size (main buffer only); an empty answer from the pool is
+    // logged and thrown as std::runtime_error. Only four channels are built. `boundaryMode`
+    // decides what surface reads outside the source give: clamp (the edge) or zero.
+    LanczosFilter(int device, ISpatialFilterPool& pool, int width, int height, float2 scale, int channels = 4,
+                  cudaSurfaceBoundaryMode boundaryMode = cudaBoundaryModeClamp);
+
+    void resize(ISpatialFilterPool& pool, int width, int height, cudaSurfaceBoundaryMode boundaryMode);
+    // Drops this filter's hold on its buffer set; resampleInPlace() needs a resize() afterwards.
+    void release(ISpatialFilterPool& pool);
+    // Scales must be positive and finite (std::invalid_argument otherwise).
+    void setTransform(float2 scale, float2 offset);
+
+    // image (width × height) ← its resampling, through the set's main buffer (k_lanczosFilter).
+    void resampleInPlace(cudaStream_t stream, TexSurf& image);
+    // Clears the width × height destination, then resamples an unnormalised-coordinate texture
+    // into it (k_lanczosFilter_Tex).
+    void resample(cudaStream_t stream, cudaTextureObject_t source, cudaSurfaceObject_t destination);
+
+    int device() const { return m_device; }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    float2 scale() const { return m_scale; }
+    float2 offset() const { return m_offset; }
+    cudaSurfaceBoundaryMode boundaryMode() const { return m_boundaryMode; }
+
+private:
+    void acquireSet(ISpatialFilterPool& pool);
+
+    int m_device;
+    int m_width;
+    int m_height;
+    int m_channels;
+    float2 m_scale;
+    float2 m_offset;
+    cudaSurfaceBoundaryMode m_boundaryMode;
+    std::shared_ptr<ISpatialBufferSet> m_set;
+};
+
+// k_lanczosFilter over a width × height output from a surface. Returns cudaGetLastError().
+cudaError_t launchLanczosFromSurface(int width, int height, cudaSurfaceObject_t source, cudaSurfaceObject_t destination,
+                                     float2 scale, float2 offset, cudaSurfaceBoundaryMode boundaryMode,
+                                     cudaStream_t stream);
+// k_lanczosFilter_Tex over a width × height output from an unnormalised-coordinate texture.
+cudaError_t launchLanczosFromTexture(int width, int height, cudaTextureObject_t source, cudaSurfaceObject_t destination,
+                                     float2 scale, float2 offset, cudaSurfaceBoundaryMode boundaryMode,
+                                     cudaStream_t stream);
+
+} // namespace Vexa
