@@ -176,6 +176,30 @@ TEST_F(FixtureBundleTest, RenderWithoutSourceImageWritesZeros) {
     EXPECT_EQ(output.floatPixel(3, 3)[3], 0.0f);
 }
 
+TEST_F(FixtureBundleTest, GpuRoutesTheEffectDoesNotImplementFailAsUnsupported) {
+    const struct {
+        ofxhost::GpuApi api;
+        const char* route;
+    } cases[] = {
+        {ofxhost::GpuApi::OpenCL, "OpenCL"},
+        {ofxhost::GpuApi::Cuda, "CUDA"},
+        {ofxhost::GpuApi::Metal, "Metal"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.route);
+        ofxhost::HostOptions options;
+        options.gpu = c.api;
+        ofxhost::Instance& fx = create(options);
+        ofxhost::Image source = ofxhost::Image::rgba(4, 4);
+        ofxhost::Image output = ofxhost::Image::rgba(4, 4);
+        EXPECT_EQ(fx.render(0.0, {1.0, 1.0}, output.bounds(), source, output), kOfxStatErrUnsupported);
+        const std::string text = log();
+        EXPECT_NE(text.find(std::string("processing via ") + c.route), std::string::npos) << text;
+        EXPECT_NE(text.find(std::string("processImages") + c.route + " not implemented"), std::string::npos) << text;
+        instance_.reset();
+    }
+}
+
 TEST_F(FixtureBundleTest, AnimatedValuesAreReadAtTheRenderTime) {
     ofxhost::Instance& fx = create();
     ASSERT_EQ(fx.setKeyframe(fixture::kGain, 0.0, ParamValue::number(1.0)), kOfxStatOK);
