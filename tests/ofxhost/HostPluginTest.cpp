@@ -180,6 +180,24 @@ TEST(Instance, ChangeReasonsAndEditBlocks) {
   EXPECT_EQ(instance->value("gain"), ParamValue::number(1.5));
 }
 
+TEST(Instance, SeveralInstancesKeepTheirOwnValuesAndOutliveTheBundleObject) {
+  LoadedTestPlugin t;
+  auto first = t.filter();
+  auto second = t.plugin->createInstance(kOfxImageEffectContextGeneral);
+  ASSERT_NE(second, nullptr);
+  first->setValue("gain", ParamValue::number(2.0));
+  EXPECT_EQ(second->value("gain"), ParamValue::number(1.0));
+  EXPECT_NE(first->handle(), second->handle());
+
+  // The library stays loaded while an instance needs it.
+  t.bundle.reset();
+  first.reset();
+  ofxhost::Image source = ofxhost::Image::rgba(2, 2), output = ofxhost::Image::rgba(2, 2);
+  source.fill(1, 1, 1, 1);
+  ASSERT_EQ(second->render(0.0, {1, 1}, {0, 0, 2, 2}, source, output), kOfxStatOK);
+  EXPECT_FLOAT_EQ(output.floatPixel(1, 1)[0], 1.0f);
+}
+
 TEST(Instance, AChangeCascadeFromThePluginIsBounded) {
   LoadedTestPlugin t;
   auto instance = t.filter();

@@ -275,6 +275,8 @@ class Bundle {
   std::vector<Plugin> plugins_;
 };
 
+// One effect instance. Its actions are sent from the calling thread; render one
+// frame at a time per instance (the clips hold the images of the running render).
 class Instance {
  public:
   explicit Instance(std::shared_ptr<detail::InstanceState> state);
