@@ -250,5 +250,9 @@ static OfxPlugin gPlugin = {kOfxImageEffectPluginApi, kOfxImageEffectPluginApiVe
 /* A record of another API that the host must skip. */
 static OfxPlugin gForeign = {"SomeOtherPluginAPI", 1, "org.ondrelle.test.foreign", 1, 0, setHost, mainEntry};
 
+/* Refuses a host that hands over nothing usable, which makes the host skip the binary. */
+EXPORT OfxStatus OfxSetHost(const OfxHost *host) {
+  return host != NULL && host->host != NULL && host->fetchSuite != NULL ? kOfxStatOK : kOfxStatFailed;
+}
 EXPORT int OfxGetNumberOfPlugins(void) { return 2; }
 EXPORT OfxPlugin *OfxGetPlugin(int nth) { return nth == 0 ? &gPlugin : nth == 1 ? &gForeign : NULL; }
