@@ -65,6 +65,9 @@ __host__ __device__ __forceinline__ float contrastSide(float d, float k, float r
 
 __host__ __device__ __forceinline__ float midPush(float y1, float push, float compensate)
 {
+    // No push adds exactly 0 either way; the exponentials are skipped (+ 0 keeps the sign rule).
+    if (push == 0.0f)
+        return y1 + 0.0f;
     const float bump = push * fastExp(-kMidPushFalloff * (y1 - kContrastPivot) * (y1 - kContrastPivot));
     if (compensate == 0.0f)
         return y1 + bump;
@@ -97,9 +100,13 @@ __host__ __device__ __forceinline__ ContrastCurve makeContrastCurve(const Contra
 __host__ __device__ __forceinline__ float contrastCurveValue(float v, const ContrastCurve& c)
 {
     const float d = (v - kContrastPivot) * c.contrast;
-    const float hi = contrastSide(d, c.shoulderK, c.shoulderRolloff, c.shoulderExpands);
-    const float lo = contrastSide(-d, c.toeK, c.toeRolloff, c.toeExpands);
-    const float y1 = !(v <= kContrastPivot) ? kContrastPivot + hi : kContrastPivot - lo;
+    // Only the side the value lies on is evaluated: its parameters are selected first, so the
+    // powers run once per value without a divergent branch.
+    const bool shoulder = !(v <= kContrastPivot);
+    const float side = contrastSide(shoulder ? d : -d, shoulder ? c.shoulderK : c.toeK,
+                                    shoulder ? c.shoulderRolloff : c.toeRolloff,
+                                    shoulder ? c.shoulderExpands : c.toeExpands);
+    const float y1 = shoulder ? kContrastPivot + side : kContrastPivot - side;
     return midPush(y1, c.midPush, c.midPushComp);
 }
 
