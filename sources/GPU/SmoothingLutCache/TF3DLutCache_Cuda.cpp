@@ -1,0 +1,164 @@
+#include "TF3DLutCache_Cuda.h"
+
+#include "Errors/CudaErrorCheck.h"
+#include "Log/LogMessage.h"
+#include "SmoothedTableCount.h"
+
+#include <algorithm>
+#include <new>
+
+namespace Vexa {
+
+namespace {
+
+constexpr int kFourChannels = 4;
+
+} // namespace
+
+TF3DLutCache::~TF3DLutCache() { clear(); }
+
+void TF3DLutCache::tick()
+{
+    ++m_renderCounter;
+    m_retired.clear();
+}
+
+void TF3DLutCache::sweep()
+{
+    bool removed = false;
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        if (m_renderCounter - it->second.lastUsed >= kExpireAfterIdleRenders) {
+            it = m_entries.erase(it);
+            ++m_statistics.expirations;
+            removed = true;
+        } else {
+            ++it;
+        }
+    }
+    if (m_pending.lut && m_renderCounter - m_pending.lastUsed >= kExpireAfterIdleRenders)
+        retirePending();
+    if (removed)
+        publishCount();
+}
+
+const TexSurf3D* TF3DLutCache::getLut(cudaStream_t stream, int device, TexSurf3D& scratchLattice,
+                                      GaussianFilterLUT& lutFilter, const TF3DSettings& settings, int size,
+                                      const TableBuilder& build)
+{
+    if (size != m_lutSize) {
+        retireAllTables();
+        m_lutSize = size;
+    }
+    const LutKey key = lutKeyOf(settings);
+
+    const auto found = m_entries.find(key);
+    if (found != m_entries.end()) {
+        found->second.lastUsed = m_renderCounter;
+        ++m_statistics.hits;
+        return found->second.lut.get();
+    }
+    if (const TexSurf3D* pending = usePending(key))
+        return pending;
+
+    ++m_statistics.misses;
+    const bool room = makeRoom();
+
+    std::unique_ptr<TexSurf3D> lut;
+    try {
+        lut = std::make_unique<TexSurf3D>(device, size, size, size, kFourChannels);
+    } catch (const std::bad_alloc&) {
+        logMessage("[Smoothing Cache] ERROR: Failed to allocate LUT texture!", LogLevel::error);
+        return nullptr;
+    }
+    ONDRELLE_CHECK_CUDA(build(size, scratchLattice, stream));
+    lutFilter.apply(stream, scratchLattice, *lut);
+
+    const TexSurf3D* const result = lut.get();
+    // A key with a NaN never matches, not even itself: caching its table would only take the
+    // place of one that can be hit.
+    const bool cacheable = key == key;
+    if (room && cacheable) {
+        insert(key, settings, std::move(lut));
+    } else {
+        // The table stays readable until the next render's tick even when a later request
+        // replaces it: the Exec stage queued with it may not have run yet.
+        retirePending();
+        m_pending = PendingLut{key, settings, std::move(lut), m_renderCounter};
+    }
+    return result;
+}
+
+// The pending table is reused while its look is asked for, and enters the cache as soon as
+// there is room.
+const TexSurf3D* TF3DLutCache::usePending(const LutKey& key)
+{
+    if (!m_pending.lut || !(m_pending.key == key))
+        return nullptr;
+    ++m_statistics.hits;
+    m_pending.lastUsed = m_renderCounter;
+    const TexSurf3D* const lut = m_pending.lut.get();
+    if (makeRoom()) {
+        insert(key, m_pending.settings, std::move(m_pending.lut));
+        m_pending = PendingLut{};
+    }
+    return lut;
+}
+
+bool TF3DLutCache::makeRoom()
+{
+    if (m_entries.size() < kMaxEntries)
+        return true;
+    auto oldest = m_entries.begin();
+    for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
+        if (it->second.lastUsed < oldest->second.lastUsed)
+            oldest = it;
+    if (m_renderCounter - oldest->second.lastUsed < kEvictAfterIdleRenders)
+        return false;
+    m_entries.erase(oldest);
+    ++m_statistics.evictions;
+    publishCount();
+    return true;
+}
+
+void TF3DLutCache::insert(const LutKey& key, const TF3DSettings& settings, std::unique_ptr<TexSurf3D> lut)
+{
+    LutEntry entry;
+    entry.settings = settings;
+    entry.lut = std::move(lut);
+    entry.lastUsed = m_renderCounter;
+    entry.created = m_renderCounter;
+    entry.hash = LutKeyHash{}(key);
+    m_entries.insert_or_assign(key, std::move(entry));
+    ++m_statistics.inserts;
+    m_statistics.peakEntries = std::max<std::uint64_t>(m_statistics.peakEntries, m_entries.size());
+    publishCount();
+}
+
+void TF3DLutCache::retirePending()
+{
+    if (m_pending.lut)
+        m_retired.push_back(std::move(m_pending.lut));
+    m_pending = PendingLut{};
+}
+
+void TF3DLutCache::retireAllTables()
+{
+    retirePending();
+    for (auto& entry : m_entries)
+        m_retired.push_back(std::move(entry.second.lut));
+    m_entries.clear();
+    publishCount();
+}
+
+void TF3DLutCache::clear()
+{
+    m_pending = PendingLut{};
+    m_retired.clear();
+    m_entries.clear();
+    m_statistics = LutCacheStatistics{};
+    smoothedTableCount().exchange(0);
+}
+
+void TF3DLutCache::publishCount() const { smoothedTableCount().exchange(static_cast<int>(m_entries.size())); }
+
+} // namespace Vexa

@@ -1,0 +1,129 @@
+#include "Plugin/BasePlugin.h"
+
+#include "Factory/IBaseFactory.h"
+#include "Log/DebugTrace.h"
+#include "Log/LogMessage.h"
+#include "Log/UserFolder.h"
+#include "Platform/DesktopOpen.h"
+#include "Plugin/PluginParamNames.h"
+
+#include <cstdio>
+
+namespace Vexa {
+
+namespace {
+
+constexpr ParamFlags kPresetGlobalFlags{0, 0, 1, 1};
+// Its change re-fills the preset lists, so it must be evaluated (flag byte 3).
+constexpr ParamFlags kPresetBookkeepingFlags{0, 0, 0, 1};
+
+constexpr const char* kPreferredColourspaces = "OfxImageClipPropPreferredColourspaces";
+constexpr const char* kWorkingColourspace = "ACEScct";
+
+} // namespace
+
+BasePlugin::BasePlugin(OfxImageEffectHandle handle, IBaseFactory& factory) : OFX::ImageEffect(handle), m_factory(factory)
+{
+    using namespace ParamNames;
+    m_sourceClip = fetchClip(kOfxImageEffectSimpleSourceClipName);
+    m_outputClip = fetchClip(kOfxImageEffectOutputClipName);
+    m_presetGlobalParam = fetchRegistered(kPresetGlobal, kPresetGlobalFlags, &OFX::ParamSet::fetchStrChoiceParam);
+    m_presetDrtTargetParam =
+        fetchRegistered(kPresetDrtTarget, kPresetBookkeepingFlags, &OFX::ParamSet::fetchStrChoiceParam);
+    m_lastPresetGlobalParam =
+        fetchRegistered(kLastPresetGlobal, kPresetBookkeepingFlags, &OFX::ParamSet::fetchStringParam);
+    m_recallPresetGlobalParam =
+        fetchRegistered(kRecallPresetGlobal, kPresetBookkeepingFlags, &OFX::ParamSet::fetchStringParam);
+    if (paramExists(kRenderIsHostLutExport))
+        m_isHostLutExportParam = fetchBooleanParam(kRenderIsHostLutExport);
+    if (paramExists(kRenderIsThumbnail))
+        m_isThumbnailParam = fetchBooleanParam(kRenderIsThumbnail);
+}
+
+BasePlugin::~BasePlugin() = default;
+
+BaseModule* BasePlugin::findModule(const std::string& key) const
+{
+    const auto it = m_modules.find(key);
+    return it == m_modules.end() ? nullptr : it->second.get();
+}
+
+void BasePlugin::putModule(const std::string& key, std::unique_ptr<BaseModule> module)
+{
+    m_modules[key] = std::move(module);
+}
+
+void BasePlugin::createModules(const std::vector<ModuleRecipe>& recipes)
+{
+    for (const ModuleRecipe& recipe : recipes) {
+        try {
+            putModule(recipe.key, recipe.create(*this));
+        } catch (const std::exception& e) {
+            logMessage(recipe.failureText, LogLevel::error);
+            debugTrace(recipe.failureText + ": " + e.what());
+            return;
+        } catch (...) {
+            logMessage(recipe.failureText, LogLevel::error);
+            return;
+        }
+    }
+}
+
+void BasePlugin::getClipPreferences(OFX::ClipPreferencesSetter& preferences)
+{
+    // Hosts without colour management do not know the property; that is no failure.
+    preferences.getOutArgs().propTrySetString(kPreferredColourspaces, kWorkingColourspace, 0);
+}
+
+void BasePlugin::render(const OFX::RenderArguments& args)
+{
+    try {
+        const bool floatRgba = m_outputClip->getPixelDepth() == OFX::BitDepthEnum::eBitDepthFloat &&
+                               m_outputClip->getPixelComponents() == OFX::PixelComponentEnum::ePixelComponentRGBA;
+        if (!floatRgba)
+            OFX::throwSuiteStatusException(kOfxStatErrUnsupported);
+        renderGPU(args);
+    } catch (const OFX::Exception::Suite&) {
+        throw;
+    } catch (const std::exception& e) {
+        logMessage(std::string("Render exception: ") + e.what(), LogLevel::error);
+        OFX::throwSuiteStatusException(kOfxStatFailed);
+    } catch (...) {
+        logMessage("Render exception: unknown exception", LogLevel::error);
+        OFX::throwSuiteStatusException(kOfxStatFailed);
+    }
+}
+
+void BasePlugin::openUserLogFolder() const
+{
+    const std::string logFolder = userLogFolder(m_factory.getUserFolder());
+    if (logFolder.empty()) {
+        logMessage("No user folder in this session, so there is no log folder to open.", LogLevel::warning);
+        return;
+    }
+    if (!Platform::openWithDesktop(logFolder))
+        logMessage("Could not open the log folder " + logFolder, LogLevel::warning);
+}
+
+void BasePlugin::changedParam(const OFX::InstanceChangedArgs& args, const std::string& paramName)
+{
+    OFX::ParamEditBlock editBlock(*this, ParamNames::kEditBlockName);
+
+    const RegisteredParam* registered = m_paramRegistry.find(paramName);
+    if (registered && !registered->flags.evaluateOnChange) {
+        std::printf("paramName %s triggers render on change, skipping changedParam evaluation\n", paramName.c_str());
+        std::fflush(stdout);
+        return;
+    }
+    if (m_applyingPreset)
+        return;
+
+    if (paramName == ParamNames::kShowUserLog) {
+        openUserLogFolder();
+    }
+    // Preset parameters start the preset operations once the preset library is part of the
+    // plug-in; until then their changes reach the modules like any other.
+    routeParamChange(args, paramName, false);
+}
+
+} // namespace Vexa

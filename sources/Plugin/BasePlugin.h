@@ -1,0 +1,87 @@
+#pragma once
+// The effect instance's shared part: clips, the plug-in-level parameters and their registry,
+// the modules, the changed-parameter guards and the render action's checks.
+
+#include "Framework/BaseModule.h"
+#include "Framework/ParamRegistry.h"
+#include "Plugin/ModuleRecipe.h"
+#include "Settings/RenderContextSettings.h"
+
+#include <ofxs/Support.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace Vexa {
+
+class IBaseFactory;
+
+class BasePlugin : public OFX::ImageEffect {
+public:
+    BasePlugin(OfxImageEffectHandle handle, IBaseFactory& factory);
+    ~BasePlugin() override;
+
+    void render(const OFX::RenderArguments& args) override;
+    void getClipPreferences(OFX::ClipPreferencesSetter& preferences) override;
+    void changedParam(const OFX::InstanceChangedArgs& args, const std::string& paramName) override;
+
+    virtual void renderGPU(const OFX::RenderArguments& args) = 0;
+    virtual void routeParamChange(const OFX::InstanceChangedArgs& args, const std::string& paramName,
+                                  bool presetFlag) = 0;
+
+    BaseModule* findModule(const std::string& key) const;
+    const std::unordered_map<std::string, std::unique_ptr<BaseModule>>& modules() const { return m_modules; }
+    IBaseFactory& factory() const { return m_factory; }
+    const ParamRegistry& paramRegistry() const { return m_paramRegistry; }
+    OFX::StrChoiceParam* presetGlobalParam() const { return m_presetGlobalParam; }
+    bool applyingPreset() const { return m_applyingPreset != 0; }
+
+protected:
+    // Builds the modules in order; a constructor that throws is logged with its text and ends
+    // the sequence, leaving the modules built so far.
+    void createModules(const std::vector<ModuleRecipe>& recipes);
+    // A module put under a key that is taken replaces (and destroys) the old one.
+    void putModule(const std::string& key, std::unique_ptr<BaseModule> module);
+    // Fetches a plug-in-level parameter (when the host has it) and registers it.
+    template <class Param>
+    Param* fetchRegistered(const std::string& name, ParamFlags flags, Param* (OFX::ParamSet::*fetch)(const std::string&));
+
+    OFX::Clip* m_outputClip = nullptr;
+    OFX::Clip* m_sourceClip = nullptr;
+    OFX::BooleanParam* m_isHostLutExportParam = nullptr;
+    OFX::BooleanParam* m_isThumbnailParam = nullptr;
+    std::mutex m_estimateMutex; // the GPU memory question and renders may ask at once
+    double m_vramEstimate = 0.0;
+    std::int32_t m_estimateWidth = 0;
+    std::int32_t m_estimateHeight = 0;
+    OFX::StrChoiceParam* m_presetGlobalParam = nullptr;
+    OFX::StrChoiceParam* m_presetDrtTargetParam = nullptr;
+    OFX::StringParam* m_lastPresetGlobalParam = nullptr;
+    OFX::StringParam* m_recallPresetGlobalParam = nullptr;
+    ParamRegistry m_paramRegistry;
+    std::uint8_t m_applyingPreset = 0;
+
+private:
+    void openUserLogFolder() const;
+
+    IBaseFactory& m_factory;
+    std::unordered_map<std::string, std::unique_ptr<BaseModule>> m_modules;
+};
+
+template <class Param>
+Param* BasePlugin::fetchRegistered(const std::string& name, ParamFlags flags,
+                                   Param* (OFX::ParamSet::*fetch)(const std::string&))
+{
+    if (!paramExists(name))
+        return nullptr;
+    Param* param = (this->*fetch)(name);
+    m_paramRegistry.add(name, param, flags);
+    return param;
+}
+
+} // namespace Vexa

@@ -1,0 +1,171 @@
+#include "Plugin/OndrellePlugin.h"
+
+#include "Factory/HostFlags.h"
+#include "Framework/GuardedParamWriter.h"
+#include "GPU/SmoothingLutCache/SmoothedTableCount.h"
+#include "Plugin/OndrelleProcessor.h"
+#include "Plugin/PluginParamNames.h"
+#include "Plugin/RenderContext.h"
+#include "Plugin/VramEstimate.h"
+
+#include <memory>
+
+namespace Vexa {
+
+namespace {
+
+constexpr ParamFlags kGlobalEnabledFlags{1, 0, 1, 1};
+constexpr ParamFlags kGroupEnabledFlags{1, 1, 1, 1};
+
+constexpr const char* kThumbnailClipProperty = "kOfxImageClipPropThumbnail";
+
+bool valueAt(const OFX::BooleanParam* param, double time)
+{
+    return !param || param->getValueAtTime(time);
+}
+
+bool isGlobalSwitch(const std::string& name)
+{
+    return name == ParamNames::kGlobalEnabled || name == ParamNames::kGroup1DEnabled ||
+           name == ParamNames::kGroup3DEnabled;
+}
+
+void setModuleGroup(const BasePlugin& plugin, const char* key, bool enabled)
+{
+    if (BaseModule* module = plugin.findModule(key))
+        module->setGroupEnabled(enabled);
+}
+
+} // namespace
+
+std::vector<ModuleRecipe> OndrellePlugin::productModules()
+{
+    // Filled in the order colorManagement, gui, contrast, dominantColors, tf3D, effects,
+    // lutExport as each module becomes part of the plug-in; their failure lines are
+    // "Could not create COLOR MANAGEMENT module", "... GUI ...", "... CONTRAST ...",
+    // "... DOMINANT ...", "... TF3D ...", "... EFFECTS ...", "... LUT EXPORT ...".
+    return {};
+}
+
+OndrellePlugin::OndrellePlugin(OfxImageEffectHandle handle, IBaseFactory& factory)
+    : OndrellePlugin(handle, factory, productModules())
+{
+}
+
+OndrellePlugin::OndrellePlugin(OfxImageEffectHandle handle, IBaseFactory& factory,
+                               const std::vector<ModuleRecipe>& recipes)
+    : BasePlugin(handle, factory)
+{
+    using namespace ParamNames;
+    m_globalEnabledParam = fetchRegistered(kGlobalEnabled, kGlobalEnabledFlags, &OFX::ParamSet::fetchBooleanParam);
+    m_group1DEnabledParam = fetchRegistered(kGroup1DEnabled, kGroupEnabledFlags, &OFX::ParamSet::fetchBooleanParam);
+    m_group3DEnabledParam = fetchRegistered(kGroup3DEnabled, kGroupEnabledFlags, &OFX::ParamSet::fetchBooleanParam);
+    createModules(recipes);
+    // A project saved with a switch off must open with its modules greyed out.
+    applyGlobalEnables();
+}
+
+OndrellePlugin::~OndrellePlugin() = default;
+
+void OndrellePlugin::routeParamChange(const OFX::InstanceChangedArgs& args, const std::string& paramName,
+                                      bool presetFlag)
+{
+    if (isGlobalSwitch(paramName)) {
+        applyGlobalEnables();
+        return;
+    }
+    for (const auto& [key, module] : modules()) {
+        if (paramName.compare(0, key.size(), key) != 0)
+            continue;
+        module->changedParam(args, paramName, presetFlag, presetGlobalParam());
+        module->afterParamChanged(paramName);
+    }
+}
+
+void OndrellePlugin::applyGlobalEnables()
+{
+    const bool global = !m_globalEnabledParam || m_globalEnabledParam->getValue();
+    if (m_group1DEnabledParam)
+        m_group1DEnabledParam->setEnabled(global);
+    if (m_group3DEnabledParam)
+        m_group3DEnabledParam->setEnabled(global);
+    const bool group1D = global && (!m_group1DEnabledParam || m_group1DEnabledParam->getValue());
+    const bool group3D = global && (!m_group3DEnabledParam || m_group3DEnabledParam->getValue());
+    setModuleGroup(*this, ModuleKeys::kContrast, group1D);
+    setModuleGroup(*this, ModuleKeys::kDominantColors, group1D);
+    setModuleGroup(*this, ModuleKeys::kTF3D, group3D);
+    setModuleGroup(*this, ModuleKeys::kEffects, group3D);
+}
+
+GroupSwitches OndrellePlugin::groupSwitchesAt(double time) const
+{
+    const bool global = valueAt(m_globalEnabledParam, time);
+    return GroupSwitches{global && valueAt(m_group1DEnabledParam, time), global && valueAt(m_group3DEnabledParam, time)};
+}
+
+bool OndrellePlugin::overlaysShownAt(double time) const
+{
+    const BaseModule* gui = findModule(ModuleKeys::kGui);
+    if (!gui)
+        return false;
+    const OFXParamStore& store = gui->paramStore();
+    const auto shown = [&](const char* name) { return store.hasParam(name) && store.getBoolAt(name, time); };
+    return shown("gui_showCube") || shown("gui_showCurves");
+}
+
+double OndrellePlugin::updateVRAMEstimate(const OfxRectI& renderWindow, double time)
+{
+    const std::int32_t width = renderWindow.x2 - renderWindow.x1;
+    const std::int32_t height = renderWindow.y2 - renderWindow.y1;
+    std::lock_guard lock(m_estimateMutex);
+    if (width == m_estimateWidth && height == m_estimateHeight)
+        return m_vramEstimate;
+    m_estimateWidth = width;
+    m_estimateHeight = height;
+    m_vramEstimate = vramEstimateBytes(width, height, smoothedTableCount().load(), overlaysShownAt(time));
+    return m_vramEstimate;
+}
+
+void OndrellePlugin::getVRAMRequirements(const OFX::VRAMRequirementsArguments& args, double& required,
+                                         double& wished)
+{
+    required = wished = updateVRAMEstimate(args.renderWindow, args.time);
+}
+
+RenderContextSettings OndrellePlugin::renderContextOf(const OFX::RenderArguments& args) const
+{
+    const bool thumbnailClip = m_sourceClip->getPropertySet().propGetIntOr(kThumbnailClipProperty, 0) != 0;
+    return renderContextFor(hostIsFilmLight(), args.noSpatialAwareness, args.renderScale, thumbnailClip,
+                            args.thumbnailRender);
+}
+
+void OndrellePlugin::renderGPU(const OFX::RenderArguments& args)
+{
+    RenderThreadScope renderThread;
+    OndrelleProcessor processor(*this);
+
+    const std::unique_ptr<OFX::Image> output = m_outputClip->fetchImage(args.time);
+    const std::unique_ptr<OFX::Image> source = m_sourceClip->fetchImage(args.time);
+    if (!output)
+        throw std::runtime_error("the host gave no output image for time " + std::to_string(args.time));
+    if (source && (source->getPixelDepth() != output->getPixelDepth() ||
+                   source->getPixelComponents() != output->getPixelComponents()))
+        OFX::throwSuiteStatusException(kOfxStatErrValue);
+
+    processor.setDstImg(output.get());
+    processor.setSrcImg(source.get());
+    processor.setGPURenderArgs(args);
+    processor.setRenderWindow(args.renderWindow);
+    processor.setRenderTime(args.time);
+
+    // Per render, not per instance: several render threads may run at once.
+    processor.setRenderContext(renderContextOf(args));
+    for (const auto& [key, module] : modules())
+        processor.bindModule(key, module.get());
+    processor.setGroupSwitches(groupSwitchesAt(args.time));
+
+    processor.prepare();
+    processor.processRoute();
+}
+
+} // namespace Vexa

@@ -1,0 +1,57 @@
+#pragma once
+// One render of one instance: the images, the host's GPU route, the settings record built from
+// the modules at the render time, and the route that does the work.
+
+#include "Settings/OndrelleModulesSettings.h"
+#include "Settings/SettingsAssembly.h"
+
+#include <ofxs/Support.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace Vexa {
+
+class BaseModule;
+
+// Module slots, in no particular order; a key without a slot is ignored when binding.
+enum class ModuleSlot { Gui, Contrast, DominantColors, TF3D, Effects, ColorManagement, LutExport, Count };
+
+class OndrelleProcessor final : public OFX::ImageProcessor {
+public:
+    explicit OndrelleProcessor(OFX::ImageEffect& effect) : OFX::ImageProcessor(effect) {}
+
+    void setSrcImg(OFX::Image* image) { m_srcImg = image; }
+    void setRenderTime(double time) { m_time = time; }
+    void setRenderContext(const RenderContextSettings& context) { m_renderContext = context; }
+    void setGroupSwitches(const GroupSwitches& groups) { m_groups = groups; }
+    // Binds the module to the slot of its key; false for a key without a slot.
+    bool bindModule(const std::string& key, BaseModule* module);
+
+    // Records the image sizes and pointers and builds the settings record at the render time.
+    void prepare();
+    // Runs the route the host enabled (see chooseRenderRoute) over the render window.
+    void processRoute();
+
+    const OndrelleModulesSettings& settings() const { return m_settings; }
+
+private:
+    void multiThreadProcessImages(const OfxRectI& window) override;
+    void processCuda();
+    void processOnStandIn();
+    bool imagesFitGpuStages() const;
+
+    OFX::Image* m_srcImg = nullptr;
+    double m_time = 0.0;
+    RenderContextSettings m_renderContext{};
+    GroupSwitches m_groups;
+    std::array<BaseModule*, static_cast<std::size_t>(ModuleSlot::Count)> m_slots{};
+    OndrelleModulesSettings m_settings{};
+    std::int32_t m_width = 0;
+    std::int32_t m_height = 0;
+    void* m_srcPixels = nullptr;
+    void* m_dstPixels = nullptr;
+};
+
+} // namespace Vexa
