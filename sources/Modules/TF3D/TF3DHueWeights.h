@@ -72,6 +72,10 @@ __host__ __device__ __forceinline__ float softLogistic(float d)
 
 __host__ __device__ __forceinline__ float softWeight(float d)
 {
+    // Past the end the curve is below its end value and clamps to 0; most hues are that far
+    // from four of the six summits.
+    if (d >= kSoftEnd)
+        return 0.0f;
     const float atEnd = softLogistic(kSoftEnd);
     return clamp01((softLogistic(d) - atEnd) / (softLogistic(0.0f) - atEnd));
 }

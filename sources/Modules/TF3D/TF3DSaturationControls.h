@@ -51,8 +51,9 @@ __host__ __device__ __forceinline__ void colorBoostAndDensity(Spherical& sp, con
     float l = spow(logSaturation(sp.s), 1.0f / st.globalColorBoost);
     for (int i = 0; i < kSummitCount; ++i) {
         const int summit = summitInLoopOrder(i);
-        // A boost of 1 is the identity; skipping it spares two transcendentals per summit.
-        if (st.summits[summit].enabled && st.summits[summit].colorBoost != 1.0f)
+        // A boost of 1 or a zero weight changes nothing; skipping them spares two
+        // transcendentals per summit.
+        if (st.summits[summit].enabled && st.summits[summit].colorBoost != 1.0f && w.sharp[summit] != 0.0f)
             l += w.sharp[summit] * (spow(l, 1.0f / st.summits[summit].colorBoost) - l);
     }
 
