@@ -8,7 +8,6 @@
 #include "texture_types.h"
 #include "vector_types.h"
 
-#define ONDRELLE_STANDIN_API __attribute__((visibility("default")))
 
 ONDRELLE_STANDIN_API cudaError_t cudaGetDeviceCount(int* count);
 ONDRELLE_STANDIN_API cudaError_t cudaGetDevice(int* device);

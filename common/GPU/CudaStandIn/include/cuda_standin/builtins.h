@@ -20,7 +20,7 @@ constexpr int warpSize = 32;
 // Waits until every thread of the block has reached it. Only kernels declared with
 // ONDRELLE_KERNEL_USES_BARRIER (see OndrelleLaunch.h) may call it; elsewhere the launch is
 // abandoned and reported as a launch failure.
-__attribute__((visibility("default"))) void __syncthreads();
+ONDRELLE_STANDIN_API void __syncthreads();
 
 // Every call completes before it returns, so fences have nothing left to order.
 __host__ __device__ inline void __threadfence() {}

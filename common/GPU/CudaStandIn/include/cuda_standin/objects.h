@@ -10,7 +10,7 @@ namespace ondrelle_standin {
 
 // Marks the running launch as faulted (the first fault of a launch is the one reported). The
 // kernel carries on, harmlessly: the faulting access does nothing and reads zero.
-__attribute__((visibility("default"))) void reportKernelFault(cudaError_t error, const char* what);
+ONDRELLE_STANDIN_API void reportKernelFault(cudaError_t error, const char* what);
 
 struct TextureRecord {
     const unsigned char* texels;

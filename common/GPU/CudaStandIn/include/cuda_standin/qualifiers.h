@@ -18,3 +18,8 @@
 #define __device_builtin__
 
 #define CUDART_VERSION 13000
+
+// Hidden like everything else: the stand-in is a static library inside each binary that uses
+// it, and a plug-in must never export (or have interposed) runtime names that a host's real
+// CUDA runtime also defines.
+#define ONDRELLE_STANDIN_API __attribute__((visibility("hidden")))
