@@ -114,7 +114,7 @@ void FixtureEffect::throwSelectedFailure() {
     }
 }
 
-// Writes what each kind of refused property call turned into, for the tests to read.
+// Writes what each kind of refused property or parameter request turned into, for the tests.
 void FixtureEffect::probeProperties() {
     std::string report;
     const auto attempt = [&report](const char* label, auto&& call) {
@@ -128,6 +128,8 @@ void FixtureEffect::probeProperties() {
             report += ":value ";
         } catch (const OFX::Exception::Suite& e) {
             report += ":status" + std::to_string(e.status()) + " ";
+        } catch (const OFX::Exception::TypeRequest&) {
+            report += ":kind ";
         }
     };
     const OFX::PropertySet& props = getPropertySet();
@@ -135,6 +137,8 @@ void FixtureEffect::probeProperties() {
     attempt("type", [&] { props.propGetInt(kOfxImageEffectPropContext); });
     attempt("index", [&] { props.propGetString(kOfxImageEffectPropContext, 7); });
     attempt("context", [&] { props.propGetString(kOfxImageEffectPropContext); });
+    attempt("param-kind", [&] { fetchIntParam(kGain); });
+    attempt("param-name", [&] { fetchDoubleParam("fixture_no_such_param"); });
     note_->setValue(report);
 }
 

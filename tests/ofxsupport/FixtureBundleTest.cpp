@@ -276,10 +276,11 @@ TEST_F(FixtureBundleTest, ExceptionsBecomeStatusesAndSupportLogLines) {
     for (const auto& a : fx.actions()) EXPECT_FALSE(a.exceptionEscaped) << a.action;
 }
 
-TEST_F(FixtureBundleTest, PropertyErrorsReachThePluginAsTypedExceptions) {
+TEST_F(FixtureBundleTest, PropertyAndParameterErrorsReachThePluginAsTypedExceptions) {
     ofxhost::Instance& fx = create();
     ASSERT_EQ(fx.pressButton(fixture::kProbe), kOfxStatOK);
-    EXPECT_EQ(fx.value(fixture::kNote), ParamValue::textOf("missing:unknown type:value index:status10 context:ok "));
+    EXPECT_EQ(fx.value(fixture::kNote),
+              ParamValue::textOf("missing:unknown type:value index:status10 context:ok param-kind:kind param-name:status3 "));
 }
 
 TEST_F(FixtureBundleTest, OlderHostsGetAChoiceThatKeepsTheKeys) {
