@@ -4,6 +4,8 @@
 // builds follow the same arithmetic path.
 
 #include <cuda_runtime.h>
+// Host compilers get the single-precision C functions from here; nvcc declares them itself.
+#include <math.h>
 
 namespace Vexa {
 
