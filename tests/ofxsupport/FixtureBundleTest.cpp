@@ -228,6 +228,15 @@ TEST_F(FixtureBundleTest, UserEditsAndPluginEditsArriveWithTheirReasons) {
     ASSERT_EQ(fx.setValue(fixture::kNote, ParamValue::textOf("kept")), kOfxStatOK);
     ASSERT_EQ(fx.setValue(fixture::kGain, ParamValue::number(3.0), kOfxChangePluginEdited), kOfxStatOK);
     EXPECT_EQ(fx.value(fixture::kNote), ParamValue::textOf("kept"));
+    // Nor must a change of time that moves an animated gain.
+    ASSERT_EQ(fx.setKeyframe(fixture::kGain, 0.0, ParamValue::number(1.0)), kOfxStatOK);
+    ASSERT_EQ(fx.setKeyframe(fixture::kGain, 10.0, ParamValue::number(2.0)), kOfxStatOK);
+    ASSERT_EQ(fx.setValue(fixture::kNote, ParamValue::textOf("kept")), kOfxStatOK);
+    fx.clearLogs();
+    ASSERT_EQ(fx.setTime(5.0), kOfxStatOK);
+    ASSERT_FALSE(fx.changes().empty());
+    EXPECT_EQ(fx.changes().front().reason, kOfxChangeTime);
+    EXPECT_EQ(fx.value(fixture::kNote), ParamValue::textOf("kept"));
 
     const ofxhost::EditBlockCounts blocks = fx.editBlocks();
     EXPECT_EQ(blocks.open, 0);
