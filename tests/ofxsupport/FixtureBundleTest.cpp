@@ -18,6 +18,15 @@
 
 #include "../fixture-plugin/FixtureParams.h"
 
+namespace ofxhost {
+// Readable values in failure messages.
+void PrintTo(const ParamValue& v, std::ostream* os) {
+    *os << "{";
+    for (double n : v.numbers) *os << n << " ";
+    *os << "\"" << v.text << "\"}";
+}
+}  // namespace ofxhost
+
 namespace {
 
 namespace fs = std::filesystem;
