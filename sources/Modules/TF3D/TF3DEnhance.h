@@ -114,8 +114,18 @@ __host__ __device__ __forceinline__ void adjustSkin(Spherical& sp, const TF3DSet
     applyToneAdjustment(sp, m, st.skinDensity, st.skinSat, st.skinHue);
 }
 
+__host__ __device__ __forceinline__ bool enhanceActs(const TF3DSettings& st)
+{
+    return st.greensEnhancer != 0.0f || st.lipsDensity != 0.0f || st.lipsHue != 0.0f || st.lipsSat != 0.0f ||
+           st.skinDensity != 0.0f || st.skinHue != 0.0f || st.skinSat != 0.0f;
+}
+
 __host__ __device__ __forceinline__ float3 enhanceStage(float3 rgb, const TF3DSettings& st)
 {
+    // With every amount at 0 each operator is the identity; skipping the stage also spares the
+    // colour the rounding of a round trip through the spherical model.
+    if (!enhanceActs(st))
+        return rgb;
     Spherical sp = rgbToSpherical(rgb);
     sp.h = greensDilatation(sp.h, st.greensEnhancer, st.greensCenter);
     adjustLips(sp, st);
