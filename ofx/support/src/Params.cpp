@@ -21,6 +21,32 @@ Param::Param(std::string name, ParamTypeEnum type, OfxParamHandle handle, OfxPro
 
 void Param::check(OfxStatus status, const char* call) const { checkStatus(status, call, name_); }
 
+// The suite's value calls are variadic and convert nothing: T is exactly the C type the kind
+// passes (double, int, char* to read, const char* to write).
+template <class T>
+T ValueParam::valueOf() const {
+    T v{};
+    check(parameterSuite().paramGetValue(handle_, &v), "paramGetValue");
+    return v;
+}
+
+template <class T>
+T ValueParam::valueAt(double time) const {
+    T v{};
+    check(parameterSuite().paramGetValueAtTime(handle_, time, &v), "paramGetValueAtTime");
+    return v;
+}
+
+template <class T>
+void ValueParam::assign(T value) {
+    check(parameterSuite().paramSetValue(handle_, value), "paramSetValue");
+}
+
+template <class T>
+void ValueParam::assignAt(double time, T value) {
+    check(parameterSuite().paramSetValueAtTime(handle_, time, value), "paramSetValueAtTime");
+}
+
 std::string Param::getLabel() const { return properties_.propGetString(kOfxPropLabel); }
 std::string Param::getHint() const { return properties_.propGetString(kOfxParamPropHint); }
 bool Param::getIsEnable() const { return properties_.propGetInt(kOfxParamPropEnabled) != 0; }
@@ -48,23 +74,10 @@ void ValueParam::deleteKeyAtTime(double time) { check(parameterSuite().paramDele
 void ValueParam::deleteAllKeys() { check(parameterSuite().paramDeleteAllKeys(handle_), "paramDeleteAllKeys"); }
 bool ValueParam::getIsAnimating() const { return properties_.propGetIntOr(kOfxParamPropIsAnimating, 0) != 0; }
 
-// Variadic suite calls do no conversions: every value below is passed as exactly the C type the
-// parameter kind takes (double, int, const char*), and read through a pointer to it.
-
-double DoubleParam::getValue() const {
-    double v = 0.0;
-    check(parameterSuite().paramGetValue(handle_, &v), "paramGetValue");
-    return v;
-}
-double DoubleParam::getValueAtTime(double time) const {
-    double v = 0.0;
-    check(parameterSuite().paramGetValueAtTime(handle_, time, &v), "paramGetValueAtTime");
-    return v;
-}
-void DoubleParam::setValue(double v) { check(parameterSuite().paramSetValue(handle_, v), "paramSetValue"); }
-void DoubleParam::setValueAtTime(double time, double v) {
-    check(parameterSuite().paramSetValueAtTime(handle_, time, v), "paramSetValueAtTime");
-}
+double DoubleParam::getValue() const { return valueOf<double>(); }
+double DoubleParam::getValueAtTime(double time) const { return valueAt<double>(time); }
+void DoubleParam::setValue(double v) { assign(v); }
+void DoubleParam::setValueAtTime(double time, double v) { assignAt(time, v); }
 double DoubleParam::getDefault() const { return properties_.propGetDouble(kOfxParamPropDefault); }
 void DoubleParam::getRange(double& min, double& max) const {
     min = properties_.propGetDouble(kOfxParamPropMin);
@@ -75,20 +88,10 @@ void DoubleParam::getDisplayRange(double& min, double& max) const {
     max = properties_.propGetDouble(kOfxParamPropDisplayMax);
 }
 
-int IntParam::getValue() const {
-    int v = 0;
-    check(parameterSuite().paramGetValue(handle_, &v), "paramGetValue");
-    return v;
-}
-int IntParam::getValueAtTime(double time) const {
-    int v = 0;
-    check(parameterSuite().paramGetValueAtTime(handle_, time, &v), "paramGetValueAtTime");
-    return v;
-}
-void IntParam::setValue(int v) { check(parameterSuite().paramSetValue(handle_, v), "paramSetValue"); }
-void IntParam::setValueAtTime(double time, int v) {
-    check(parameterSuite().paramSetValueAtTime(handle_, time, v), "paramSetValueAtTime");
-}
+int IntParam::getValue() const { return valueOf<int>(); }
+int IntParam::getValueAtTime(double time) const { return valueAt<int>(time); }
+void IntParam::setValue(int v) { assign(v); }
+void IntParam::setValueAtTime(double time, int v) { assignAt(time, v); }
 int IntParam::getDefault() const { return properties_.propGetInt(kOfxParamPropDefault); }
 void IntParam::getRange(int& min, int& max) const {
     min = properties_.propGetInt(kOfxParamPropMin);
@@ -99,54 +102,23 @@ void IntParam::getDisplayRange(int& min, int& max) const {
     max = properties_.propGetInt(kOfxParamPropDisplayMax);
 }
 
-bool BooleanParam::getValue() const {
-    int v = 0;
-    check(parameterSuite().paramGetValue(handle_, &v), "paramGetValue");
-    return v != 0;
-}
-bool BooleanParam::getValueAtTime(double time) const {
-    int v = 0;
-    check(parameterSuite().paramGetValueAtTime(handle_, time, &v), "paramGetValueAtTime");
-    return v != 0;
-}
-void BooleanParam::setValue(bool v) { check(parameterSuite().paramSetValue(handle_, v ? 1 : 0), "paramSetValue"); }
-void BooleanParam::setValueAtTime(double time, bool v) {
-    check(parameterSuite().paramSetValueAtTime(handle_, time, v ? 1 : 0), "paramSetValueAtTime");
-}
+// Booleans travel as int.
+bool BooleanParam::getValue() const { return valueOf<int>() != 0; }
+bool BooleanParam::getValueAtTime(double time) const { return valueAt<int>(time) != 0; }
+void BooleanParam::setValue(bool v) { assign(v ? 1 : 0); }
+void BooleanParam::setValueAtTime(double time, bool v) { assignAt(time, v ? 1 : 0); }
 bool BooleanParam::getDefault() const { return properties_.propGetInt(kOfxParamPropDefault) != 0; }
 
-std::string StringParam::getValue() const {
-    char* v = nullptr;
-    check(parameterSuite().paramGetValue(handle_, &v), "paramGetValue");
-    return copyHostString(v);
-}
-std::string StringParam::getValueAtTime(double time) const {
-    char* v = nullptr;
-    check(parameterSuite().paramGetValueAtTime(handle_, time, &v), "paramGetValueAtTime");
-    return copyHostString(v);
-}
-void StringParam::setValue(const std::string& v) {
-    check(parameterSuite().paramSetValue(handle_, v.c_str()), "paramSetValue");
-}
-void StringParam::setValueAtTime(double time, const std::string& v) {
-    check(parameterSuite().paramSetValueAtTime(handle_, time, v.c_str()), "paramSetValueAtTime");
-}
+std::string StringParam::getValue() const { return copyHostString(valueOf<char*>()); }
+std::string StringParam::getValueAtTime(double time) const { return copyHostString(valueAt<char*>(time)); }
+void StringParam::setValue(const std::string& v) { assign(v.c_str()); }
+void StringParam::setValueAtTime(double time, const std::string& v) { assignAt(time, v.c_str()); }
 std::string StringParam::getDefault() const { return properties_.propGetString(kOfxParamPropDefault); }
 
-int ChoiceParam::getValue() const {
-    int v = 0;
-    check(parameterSuite().paramGetValue(handle_, &v), "paramGetValue");
-    return v;
-}
-int ChoiceParam::getValueAtTime(double time) const {
-    int v = 0;
-    check(parameterSuite().paramGetValueAtTime(handle_, time, &v), "paramGetValueAtTime");
-    return v;
-}
-void ChoiceParam::setValue(int v) { check(parameterSuite().paramSetValue(handle_, v), "paramSetValue"); }
-void ChoiceParam::setValueAtTime(double time, int v) {
-    check(parameterSuite().paramSetValueAtTime(handle_, time, v), "paramSetValueAtTime");
-}
+int ChoiceParam::getValue() const { return valueOf<int>(); }
+int ChoiceParam::getValueAtTime(double time) const { return valueAt<int>(time); }
+void ChoiceParam::setValue(int v) { assign(v); }
+void ChoiceParam::setValueAtTime(double time, int v) { assignAt(time, v); }
 int ChoiceParam::getDefault() const { return properties_.propGetInt(kOfxParamPropDefault); }
 int ChoiceParam::getNOptions() const { return properties_.propGetDimension(kOfxParamPropChoiceOption); }
 std::string ChoiceParam::getOptionLabel(int index) const {
@@ -180,40 +152,27 @@ int StrChoiceParam::indexOf(const std::string& key) const {
     return static_cast<int>(found - keys_.begin());
 }
 
+// A native string choice stores the key; the fallback choice stores the key's index.
 std::string StrChoiceParam::getValue() const {
-    if (native_) {
-        char* v = nullptr;
-        check(parameterSuite().paramGetValue(handle_, &v), "paramGetValue");
-        return copyHostString(v);
-    }
-    int index = 0;
-    check(parameterSuite().paramGetValue(handle_, &index), "paramGetValue");
-    return keyAt(index);
+    return native_ ? copyHostString(valueOf<char*>()) : keyAt(valueOf<int>());
 }
 
 std::string StrChoiceParam::getValueAtTime(double time) const {
-    if (native_) {
-        char* v = nullptr;
-        check(parameterSuite().paramGetValueAtTime(handle_, time, &v), "paramGetValueAtTime");
-        return copyHostString(v);
-    }
-    int index = 0;
-    check(parameterSuite().paramGetValueAtTime(handle_, time, &index), "paramGetValueAtTime");
-    return keyAt(index);
+    return native_ ? copyHostString(valueAt<char*>(time)) : keyAt(valueAt<int>(time));
 }
 
 void StrChoiceParam::setValue(const std::string& key) {
     if (native_)
-        check(parameterSuite().paramSetValue(handle_, key.c_str()), "paramSetValue");
+        assign(key.c_str());
     else
-        check(parameterSuite().paramSetValue(handle_, indexOf(key)), "paramSetValue");
+        assign(indexOf(key));
 }
 
 void StrChoiceParam::setValueAtTime(double time, const std::string& key) {
     if (native_)
-        check(parameterSuite().paramSetValueAtTime(handle_, time, key.c_str()), "paramSetValueAtTime");
+        assignAt(time, key.c_str());
     else
-        check(parameterSuite().paramSetValueAtTime(handle_, time, indexOf(key)), "paramSetValueAtTime");
+        assignAt(time, indexOf(key));
 }
 
 std::string StrChoiceParam::getDefault() const {

@@ -51,6 +51,16 @@ public:
     void deleteKeyAtTime(double time);
     void deleteAllKeys();
     bool getIsAnimating() const;
+
+protected:
+    template <class T>
+    T valueOf() const;
+    template <class T>
+    T valueAt(double time) const;
+    template <class T>
+    void assign(T value);
+    template <class T>
+    void assignAt(double time, T value);
 };
 
 class DoubleParam : public ValueParam {
