@@ -66,5 +66,3 @@ BENCHMARK(BM_GaussianColumnPass)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GaussianFilterApply)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-BENCHMARK_MAIN();

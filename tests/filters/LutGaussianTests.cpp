@@ -36,7 +36,7 @@ Lattice passAlongRed(const Lattice& in)
     const TexSurf3D source(kDevice, kSize, kSize, kSize, 4);
     const TexSurf3D target(kDevice, kSize, kSize, kSize, 4);
     upload(in, source);
-    EXPECT_EQ(Vexa::launchLutGaussianPass(0, kSize, kSize, kSize, source.texture(), target.surface(), kRadius, kSigma,
+    EXPECT_EQ(Vexa::launchLutGaussianPass(0, kSize, kSize, kSize, source.surface(), target.surface(), kRadius, kSigma,
                                           nullptr),
               cudaSuccess);
     return download(target);

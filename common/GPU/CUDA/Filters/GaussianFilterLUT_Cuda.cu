@@ -21,12 +21,14 @@ namespace {
 
 constexpr int kPassThreads = 1024;
 
-// One thread per node of the flattened lattice; samples along `Axis` through the volume's
-// texture, whose mirror addressing supplies nodes beyond the ends.
+// One thread per node of the flattened lattice. Samples sit exactly on nodes, so they are
+// read straight from the source's surface, mirrored beyond the ends as the volume's texture
+// would: the same values as texel-centre texture reads, without the filtering work.
 template <int Axis>
-__device__ __forceinline__ void lutGaussianPass(int sizeX, int sizeY, int sizeZ, cudaTextureObject_t source,
+__device__ __forceinline__ void lutGaussianPass(int sizeX, int sizeY, int sizeZ, cudaSurfaceObject_t source,
                                                 cudaSurfaceObject_t destination, int radius, float sigma)
 {
+    using Vexa::lutgaussian::mirrorIndex;
     const long long node = static_cast<long long>(blockIdx.x) * blockDim.x + threadIdx.x;
     const long long plane = static_cast<long long>(sizeX) * sizeY;
     if (node >= plane * sizeZ)
@@ -35,8 +37,10 @@ __device__ __forceinline__ void lutGaussianPass(int sizeX, int sizeY, int sizeZ,
     const int j = static_cast<int>((node / sizeX) % sizeY);
     const int k = static_cast<int>(node / plane);
     const auto sampleAt = [&](int t) {
-        return tex3D<float4>(source, texelCentre(i + (Axis == 0 ? t : 0), sizeX),
-                             texelCentre(j + (Axis == 1 ? t : 0), sizeY), texelCentre(k + (Axis == 2 ? t : 0), sizeZ));
+        const int x = Axis == 0 ? mirrorIndex(i + t, sizeX) : i;
+        const int y = Axis == 1 ? mirrorIndex(j + t, sizeY) : j;
+        const int z = Axis == 2 ? mirrorIndex(k + t, sizeZ) : k;
+        return surf3Dread<float4>(source, surfaceX(x), y, z);
     };
     surf3Dwrite(Vexa::lutgaussian::smoothNode(i, j, k, radius, sigma, sampleAt), destination, surfaceX(i), j, k);
 }
@@ -44,7 +48,7 @@ __device__ __forceinline__ void lutGaussianPass(int sizeX, int sizeY, int sizeZ,
 } // namespace
 
 __global__ void __launch_bounds__(1024) k_gaussianFilterH_LUT_3D(int sizeX, int sizeY, int sizeZ,
-                                                                 cudaTextureObject_t source,
+                                                                 cudaSurfaceObject_t source,
                                                                  cudaSurfaceObject_t destination, int radius,
                                                                  float sigma)
 {
@@ -52,7 +56,7 @@ __global__ void __launch_bounds__(1024) k_gaussianFilterH_LUT_3D(int sizeX, int 
 }
 
 __global__ void __launch_bounds__(1024) k_gaussianFilterV_LUT_3D(int sizeX, int sizeY, int sizeZ,
-                                                                 cudaTextureObject_t source,
+                                                                 cudaSurfaceObject_t source,
                                                                  cudaSurfaceObject_t destination, int radius,
                                                                  float sigma)
 {
@@ -60,7 +64,7 @@ __global__ void __launch_bounds__(1024) k_gaussianFilterV_LUT_3D(int sizeX, int 
 }
 
 __global__ void __launch_bounds__(1024) k_gaussianFilterD_LUT_3D(int sizeX, int sizeY, int sizeZ,
-                                                                 cudaTextureObject_t source,
+                                                                 cudaSurfaceObject_t source,
                                                                  cudaSurfaceObject_t destination, int radius,
                                                                  float sigma)
 {
@@ -126,7 +130,7 @@ WorkVolumes& volumesFor(int device, const int size[3])
 
 } // namespace
 
-cudaError_t launchLutGaussianPass(int axis, int sizeX, int sizeY, int sizeZ, cudaTextureObject_t source,
+cudaError_t launchLutGaussianPass(int axis, int sizeX, int sizeY, int sizeZ, cudaSurfaceObject_t source,
                                   cudaSurfaceObject_t destination, int radius, float sigma, cudaStream_t stream)
 {
     const long long nodes = static_cast<long long>(sizeX) * sizeY * sizeZ;
@@ -176,9 +180,9 @@ void GaussianFilterLUT::apply(cudaStream_t stream, const TexSurf3D& source, TexS
     TexSurf3D& first = *volumes.first;
     TexSurf3D& second = *volumes.second;
     ONDRELLE_CHECK_CUDA(launchWriteTextureToSurface3D(x, y, z, source.texture(), first.surface(), stream));
-    ONDRELLE_CHECK_CUDA(launchLutGaussianPass(0, x, y, z, first.texture(), second.surface(), m_radius, m_sigma, stream));
-    ONDRELLE_CHECK_CUDA(launchLutGaussianPass(1, x, y, z, second.texture(), first.surface(), m_radius, m_sigma, stream));
-    ONDRELLE_CHECK_CUDA(launchLutGaussianPass(2, x, y, z, first.texture(), second.surface(), m_radius, m_sigma, stream));
+    ONDRELLE_CHECK_CUDA(launchLutGaussianPass(0, x, y, z, first.surface(), second.surface(), m_radius, m_sigma, stream));
+    ONDRELLE_CHECK_CUDA(launchLutGaussianPass(1, x, y, z, second.surface(), first.surface(), m_radius, m_sigma, stream));
+    ONDRELLE_CHECK_CUDA(launchLutGaussianPass(2, x, y, z, first.surface(), second.surface(), m_radius, m_sigma, stream));
     ONDRELLE_CHECK_CUDA(launchWriteTextureToSurface3D(x, y, z, second.texture(), destination.surface(), stream));
     ONDRELLE_CHECK_CUDA(cudaEventRecord(volumes.lastUse, stream));
 }

@@ -38,8 +38,8 @@ private:
 };
 
 // One pass along axis 0 (k_gaussianFilterH_LUT_3D), 1 (…V…) or 2 (…D…), in blocks of 1024
-// threads. Returns cudaGetLastError().
-cudaError_t launchLutGaussianPass(int axis, int sizeX, int sizeY, int sizeZ, cudaTextureObject_t source,
+// threads, reading the source volume through its surface. Returns cudaGetLastError().
+cudaError_t launchLutGaussianPass(int axis, int sizeX, int sizeY, int sizeZ, cudaSurfaceObject_t source,
                                   cudaSurfaceObject_t destination, int radius, float sigma, cudaStream_t stream);
 
 } // namespace Vexa

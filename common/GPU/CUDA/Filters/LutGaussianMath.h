@@ -43,6 +43,17 @@ __host__ __device__ inline float4 rescaleToLuminance(float4 smoothedColour, floa
     return make_float4(smoothedLuminance, smoothedLuminance, smoothedLuminance, 1.0f);
 }
 
+// Node index along an axis of n nodes, mirrored beyond the ends as a mirror-addressed texture
+// reads it: −1 → 0, n → n − 1.
+__host__ __device__ inline int mirrorIndex(int i, int n)
+{
+    const int period = 2 * n;
+    int m = i % period;
+    if (m < 0)
+        m += period;
+    return m < n ? m : period - 1 - m;
+}
+
 // One pass at node (i, j, k) along the axis whose samples `sampleAt(t)` returns (t = −r … r).
 template <class Sample>
 __host__ __device__ inline float4 smoothNode(int i, int j, int k, int radius, float sigma, Sample sampleAt)
@@ -53,16 +64,18 @@ __host__ __device__ inline float4 smoothNode(int i, int j, int k, int radius, fl
     float lumaSum = 0.0f, lumaWeights = 0.0f;
     float4 colourSum = make_float4(0.0f, 0.0f, 0.0f, 0.0f);
     float colourWeights = 0.0f;
-    for (int t = -fullRadius; t <= fullRadius; ++t) {
+    for (int t = 0; t <= fullRadius; ++t) {
         const float w = weight(t, sigma);
-        const float4 c = sampleAt(t);
-        lumaSum += w * luminance(c);
-        lumaWeights += w;
-        if (absInt(t) <= colourRadius) {
-            colourSum.x += w * c.x;
-            colourSum.y += w * c.y;
-            colourSum.z += w * c.z;
-            colourWeights += w;
+        for (int side = t == 0 ? 1 : -1; side <= 1; side += 2) {
+            const float4 c = sampleAt(side * t);
+            lumaSum += w * luminance(c);
+            lumaWeights += w;
+            if (t <= colourRadius) {
+                colourSum.x += w * c.x;
+                colourSum.y += w * c.y;
+                colourSum.z += w * c.z;
+                colourWeights += w;
+            }
         }
     }
     const float4 smoothedColour =
