@@ -6,11 +6,11 @@
 #include "Factory/HostFlags.h"
 #include "Factory/PluginIdentity.h"
 #include "Framework/HostText.h"
-#include "GPU/Errors/DeviceRecords.h"
 #include "Log/DebugTrace.h"
 #include "Log/LogMessage.h"
 #include "Log/UserFolder.h"
 #include "Log/UserLog.h"
+#include "OndrelleDispatcher_Cuda.h"
 #include "Platform/Paths.h"
 #include "Platform/PlatformName.h"
 #include "Plugin/OndrellePlugin.h"
@@ -156,8 +156,9 @@ OFX::ImageEffect* PluginFactory_Ondrelle_v15::createInstance(OfxImageEffectHandl
 
 void PluginFactory_Ondrelle_v15::setAllocatedVRAM(double amount, int cudaDevice, void*)
 {
+    // Less memory than before: the device's buffers go now; the next render rebuilds them.
     if (AllocatedVram::wouldShrink(cudaDevice, amount))
-        DeviceRecords::release(cudaDevice);
+        OndrelleDispatcher::process().releaseDevice(cudaDevice);
     AllocatedVram::store(cudaDevice, amount);
 }
 

@@ -163,6 +163,10 @@ void OndrellePlugin::renderGPU(const OFX::RenderArguments& args)
     for (const auto& [key, module] : modules())
         processor.bindModule(key, module.get());
     processor.setGroupSwitches(groupSwitchesAt(args.time));
+    {
+        std::lock_guard lock(m_estimateMutex);
+        processor.setVramEstimate(m_vramEstimate);
+    }
 
     processor.prepare();
     processor.processRoute();

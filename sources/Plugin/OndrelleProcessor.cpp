@@ -1,16 +1,17 @@
 #include "Plugin/OndrelleProcessor.h"
 
+#include "Factory/AllocatedVram.h"
+#include "Factory/HostFlags.h"
 #include "Framework/BaseModule.h"
-#include "GPU/Errors/CudaErrorCheck.h"
-#include "GPU/Errors/FatalGpuPath.h"
 #include "Log/LogMessage.h"
+#include "OndrelleDispatcher_Cuda.h"
+#include "Plugin/PackedWindow.h"
 #include "Plugin/ImageLayout.h"
 #include "Plugin/PluginParamNames.h"
 #include "Plugin/RenderRoute.h"
 
-#include <cuda_runtime_api.h>
-
 #include <cstring>
+#include <stdexcept>
 #include <utility>
 
 namespace Vexa {
@@ -56,14 +57,6 @@ bool OndrelleProcessor::bindModule(const std::string& key, BaseModule* module)
 
 void OndrelleProcessor::prepare()
 {
-    if (m_srcImg) {
-        const OfxRectI& bounds = m_srcImg->getBounds();
-        m_width = bounds.x2 - bounds.x1;
-        m_height = bounds.y2 - bounds.y1;
-        m_srcPixels = m_srcImg->getPixelData();
-    }
-    m_dstPixels = dstImg_ ? dstImg_->getPixelData() : nullptr;
-
     m_settings = startSettings();
     for (const ModuleSlot slot : kBlockOrder)
         if (const BaseModule* module = m_slots[static_cast<std::size_t>(slot)])
@@ -87,7 +80,7 @@ void OndrelleProcessor::processRoute()
         break;
     case RenderRoute::Cuda:
         OFX::Log::print("processing via CUDA");
-        processCuda();
+        runLook(gpu_.pCudaStream, false);
         break;
     case RenderRoute::Metal:
         OFX::Log::print("processing via Metal");
@@ -97,36 +90,45 @@ void OndrelleProcessor::processRoute()
         multiThread(OFX::cpuThreadCount(renderWindow_, OFX::MultiThread::getNumCPUs()));
         break;
     case RenderRoute::StandInPipeline:
+        // The stand-in's default stream; a stream a host hands out is not one of the stand-in's.
         OFX::Log::print("processing via the CUDA stand-in");
-        processOnStandIn();
+        runLook(nullptr, true);
         break;
     }
 }
 
-void OndrelleProcessor::processCuda()
+void OndrelleProcessor::runLook(void* streamHandle, bool hostMemory)
 {
-    // The stages address whole packed images; anything else would make them read or write
-    // outside the host's buffers.
-    if (!imagesFitGpuStages())
-        throw OFX::Exception::Suite(kOfxStatErrImageFormat,
-                                    "source and output must be packed float RGBA images covering the render window");
-    int device = 0;
-    VEXA_CHECK_CUDA(cudaGetDevice(&device));
-    if (reportFailedDevice(device)) {
-        const std::size_t bytes = static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height) *
-                                  static_cast<std::size_t>(kBytesPerRgbaFloatPixel);
-        VEXA_CHECK_CUDA(cudaMemcpyAsync(m_dstPixels, m_srcPixels, bytes, cudaMemcpyDeviceToDevice,
-                                        static_cast<cudaStream_t>(gpu_.pCudaStream)));
+    if (!dstImg_)
+        throw std::runtime_error("no output image to render into");
+    const auto stream = static_cast<cudaStream_t>(streamHandle);
+    OndrelleDispatcher& dispatcher = OndrelleDispatcher::process();
+    dispatcher.ensureDevice(stream);
+    AllowanceLookup allowance;
+    if (hostIsFilmLight())
+        allowance = [](int device) { return AllocatedVram::get(device).value_or(0.0); };
+    dispatcher.clearDevice(stream, m_vramEstimate, allowance);
+    // The colour tone curves' spline table joins with that module.
+    const SplineTableData spline{};
+
+    if (imagesFitGpuStages()) {
+        const OfxRectI& bounds = dstImg_->getBounds();
+        const FrameBuffers frame{bounds.x2 - bounds.x1, bounds.y2 - bounds.y1,
+                                 static_cast<const float4*>(m_srcImg->getPixelData()),
+                                 static_cast<float4*>(dstImg_->getPixelData())};
+        dispatcher.renderFrame(stream, m_settings, spline, frame);
         return;
     }
-    // The GPU pipeline runs here once the dispatcher is part of the plug-in; until then the
-    // output keeps what the host gave.
-}
-
-void OndrelleProcessor::processOnStandIn()
-{
-    // The same pipeline as processCuda, on the stand-in device in host memory, once the
-    // dispatcher is part of the plug-in; until then the output keeps what the host gave.
+    // Device memory the stages cannot address as it is: refusing is the only safe answer.
+    if (!hostMemory)
+        throw OFX::Exception::Suite(kOfxStatErrImageFormat,
+                                    "source and output must be packed float RGBA images covering the render window");
+    PackedWindow source(renderWindow_);
+    source.copyFrom(m_srcImg);
+    PackedWindow output(renderWindow_);
+    const FrameBuffers frame{source.width(), source.height(), source.data(), output.data()};
+    dispatcher.renderFrame(stream, m_settings, spline, frame);
+    output.copyTo(*dstImg_);
 }
 
 void OndrelleProcessor::multiThreadProcessImages(const OfxRectI& window)

@@ -26,6 +26,8 @@ public:
     void setRenderTime(double time) { m_time = time; }
     void setRenderContext(const RenderContextSettings& context) { m_renderContext = context; }
     void setGroupSwitches(const GroupSwitches& groups) { m_groups = groups; }
+    // The instance's GPU memory estimate, for the device clearance on FilmLight hosts.
+    void setVramEstimate(double bytes) { m_vramEstimate = bytes; }
     // Binds the module to the slot of its key; false for a key without a slot.
     bool bindModule(const std::string& key, BaseModule* module);
 
@@ -38,20 +40,18 @@ public:
 
 private:
     void multiThreadProcessImages(const OfxRectI& window) override;
-    void processCuda();
-    void processOnStandIn();
+    // Runs the look on `stream`: in place on the host's images when their layout allows it,
+    // else (host memory only) on packed copies of the render window.
+    void runLook(void* stream, bool hostMemory);
     bool imagesFitGpuStages() const;
 
     OFX::Image* m_srcImg = nullptr;
     double m_time = 0.0;
+    double m_vramEstimate = 0.0;
     RenderContextSettings m_renderContext{};
     GroupSwitches m_groups;
     std::array<BaseModule*, static_cast<std::size_t>(ModuleSlot::Count)> m_slots{};
     OndrelleModulesSettings m_settings{};
-    std::int32_t m_width = 0;
-    std::int32_t m_height = 0;
-    void* m_srcPixels = nullptr;
-    void* m_dstPixels = nullptr;
 };
 
 } // namespace Vexa

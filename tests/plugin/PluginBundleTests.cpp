@@ -189,12 +189,24 @@ TEST_F(PluginBundleTest, RenderChecksImagesAndKeepsTheOutputInBounds)
     ofxhost::Image source = ofxhost::Image::rgba(8, 4);
     source.fill(0.25f, 0.5f, 0.75f, 1.0f);
 
+    // With every look module absent the pipeline hands the source back.
+    const auto expectSource = [](const ofxhost::Image& image, int x, int y) {
+        const float* p = image.floatPixel(x, y);
+        EXPECT_NEAR(p[0], 0.25f, 1e-4f);
+        EXPECT_NEAR(p[1], 0.5f, 1e-4f);
+        EXPECT_NEAR(p[2], 0.75f, 1e-4f);
+        EXPECT_NEAR(p[3], 1.0f, 1e-6f);
+    };
     ofxhost::Image output = ofxhost::Image::rgba(8, 4);
     EXPECT_EQ(instance.render(0.0, {1.0, 1.0}, window, source, output), kOfxStatOK);
+    expectSource(output, 7, 3);
     EXPECT_EQ(instance.render(0.0, {0.5, 0.5}, window, source, output), kOfxStatOK);
-    // Rows the host pads, or a window beyond the images, are no reason to fail or stray.
+    // Padded rows go through packed copies and come back inside the host's rows only.
     ofxhost::Image padded(OfxRectI{0, 0, 8, 4}, kOfxImageComponentRGBA, kOfxBitDepthFloat, 8 * 16 + 64);
     EXPECT_EQ(instance.render(0.0, {1.0, 1.0}, window, source, padded), kOfxStatOK);
+    expectSource(padded, 0, 0);
+    expectSource(padded, 7, 3);
+    EXPECT_EQ(padded.floatPixel(0, 1)[-1], 0.0f); // the padding after row 0 is untouched
 
     ofxhost::Image bytes(OfxRectI{0, 0, 8, 4}, kOfxImageComponentRGBA, kOfxBitDepthByte);
     EXPECT_EQ(instance.render(0.0, {1.0, 1.0}, window, source, bytes), kOfxStatErrUnsupported);
