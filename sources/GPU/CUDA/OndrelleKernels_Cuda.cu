@@ -5,6 +5,7 @@
 #include "ImageGrid.h"
 #include "Modules/ColorManagement/ColorManagementMath.h"
 #include "Modules/Contrast/ContrastMath.h"
+#include "Modules/DominantColors/DominantColorsMath.h"
 
 __global__ void __launch_bounds__(Vexa::kImageBlockThreads)
     k_initModule(int width, int height, const float4* source, float4* working, Vexa::OndrelleModulesSettings settings)
@@ -33,10 +34,8 @@ __global__ void __launch_bounds__(Vexa::kImageBlockThreads)
     if (!Vexa::imagePixelIndex(width, height, index))
         return;
     const float4 pixel = working[index];
-    const float3 rgb = Vexa::contrastPixel(Vexa::rgbOf(pixel), settings.contrast);
-    // The colour tone curves (splineTable, splineCount) join here, on the curve's result.
-    (void)splineTable;
-    (void)splineCount;
+    float3 rgb = Vexa::contrastPixel(Vexa::rgbOf(pixel), settings.contrast);
+    rgb = Vexa::dominantColorsPixel(rgb, settings.dominantColors, splineTable, splineCount);
     working[index] = Vexa::withAlpha(rgb, pixel.w);
 }
 
