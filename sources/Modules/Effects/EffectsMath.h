@@ -1,0 +1,119 @@
+#pragma once
+// The bleach bypass of the effects module. A colour is taken as a length R from black, an angle
+// a from the grey axis and a hue around it (the spherical model of the 3D vertex
+// transformations); highlights grow longer and lose saturation, shadows grow shorter and lose
+// saturation, each with its own strength, and an optional chroma weight bleaches saturated
+// colours harder.
+
+#include <cuda_runtime.h>
+
+#include "EffectsSettings.h"
+#include "../TF3D/TF3DSpherical.h"
+
+namespace Vexa::effects {
+
+// Mid grey of the working encoding: the lightness that separates highlights from shadows.
+constexpr float kMidGrey = 0.414f;
+// Angle scale of the saturation mask and of the shadows' chroma term.
+constexpr float kMaskAngle = 0.467f;
+// Lightness span above mid grey over which the highlight strength rises.
+constexpr float kHighlightSpan = 0.586f;
+// Length span of the highlight level weight, and where it starts.
+constexpr float kHighlightLevelSpan = 0.836f;
+constexpr float kHighlightLevelTop = 1.25f;
+// Length span of the shadow level weight.
+constexpr float kShadowLevelSpan = 0.25f;
+// Steepness of the saturation mask.
+constexpr float kMaskSteepness = 5.4f;
+// Half-width of the steep S-curve (7/3 as the single-precision value it is written with).
+constexpr float kSteepHalfWidth = 2.33333325f;
+// Angles beyond this (about 54.8 degrees from the grey axis) keep their saturation.
+constexpr float kMaxBleachedAngle = 1.0f;
+
+// S-curves mapping u = -0.5 to 0 and u = 0.5 to 1: a gentle one (logistic over [-1, 1]) and a
+// steep one (logistic over [-7/3, 7/3]).
+__host__ __device__ __forceinline__ float gentleStep(float u)
+{
+    const float lo = tf3d::sigmoid(-1.0f);
+    return (tf3d::sigmoid(2.0f * u) - lo) / (tf3d::sigmoid(1.0f) - lo);
+}
+
+__host__ __device__ __forceinline__ float steepStep(float u)
+{
+    const float lo = tf3d::sigmoid(-kSteepHalfWidth);
+    return (tf3d::sigmoid(2.0f * kSteepHalfWidth * u) - lo) / (tf3d::sigmoid(kSteepHalfWidth) - lo);
+}
+
+// Saturation mask of the highlights: 0 on the grey axis, 1 from twice kMaskAngle on.
+__host__ __device__ __forceinline__ float highlightSaturationMask(float a)
+{
+    const float half = tf3d::sigmoid(kMaskSteepness) - 0.5f;
+    return fminf(1.0f, (tf3d::sigmoid(kMaskSteepness * (a / kMaskAngle / 2.0f - 1.0f)) - 0.5f) / half + 1.0f);
+}
+
+// Chroma weight: 1 without chroma emphasis; with it, points close (in the (a, distance) plane)
+// to the end the range moves towards are held back.
+__host__ __device__ __forceinline__ float chromaWeight(float chroma, float a, float distance)
+{
+    return 1.0f + chroma * (steepStep(tf3d::clamp01(sqrtf(a * a + distance * distance)) - 0.5f) - 1.0f);
+}
+
+struct BleachedPoint {
+    float length; // R
+    float angle;  // a
+};
+
+__host__ __device__ __forceinline__ BleachedPoint bleachHighlights(float R, float a, float lightness,
+                                                                   const EffectsSettings& fx)
+{
+    const float beta = fx.effects_bleachBypass;
+    const float kappa = fx.effects_bleachChroma;
+    const float k = fx.effects_bleachHighlights * gentleStep(fmaxf(0.0f, (lightness - kMidGrey) / kHighlightSpan) - 0.5f);
+    const float d = sqrtf(tf3d::clamp01(k * (kappa * highlightSaturationMask(a) + k)));
+    const float cw = chromaWeight(kappa, a, 1.0f - R);
+    const float lw = beta * steepStep((kHighlightLevelTop - R) / kHighlightLevelSpan - 0.5f);
+    BleachedPoint p;
+    p.length = R + cw * lw * (R * (1.0f + d) - R);
+    p.angle = a <= kMaxBleachedAngle ? a + beta * (a * (1.0f - d) - a) : a;
+    return p;
+}
+
+__host__ __device__ __forceinline__ BleachedPoint bleachShadows(float R, float a, float lightness,
+                                                                const EffectsSettings& fx)
+{
+    const float beta = fx.effects_bleachBypass;
+    const float kappa = fx.effects_bleachChroma;
+    const float k = fx.effects_bleachShadows * gentleStep(fmaxf(0.0f, 1.0f - lightness / kMidGrey) - 0.5f);
+    const float e = 1.0f - sqrtf(tf3d::clamp01(k * (kappa * fminf(1.0f, a / kMaskAngle / 2.0f) + k)));
+    const float cw = chromaWeight(kappa, a, R);
+    const float lw = beta * steepStep(R / kShadowLevelSpan - 0.5f);
+    BleachedPoint p;
+    p.length = R + cw * lw * (R * e - R);
+    p.angle = a <= kMaxBleachedAngle ? a + beta * (a * e - a) : a;
+    return p;
+}
+
+// The bleached colour, before the global blend.
+__host__ __device__ __forceinline__ float3 bleachBypass(float3 c, const EffectsSettings& fx)
+{
+    tf3d::Spherical sp = tf3d::rgbToSpherical(c);
+    // The lightness is the length projected on the grey axis, in the scaled angle.
+    const float lightness = sp.n * cosf(sp.s);
+    const BleachedPoint p = lightness > kMidGrey ? bleachHighlights(sp.n, sp.s, lightness, fx)
+                                                 : bleachShadows(sp.n, sp.s, lightness, fx);
+    sp.n = p.length;
+    sp.s = p.angle;
+    return tf3d::sphericalToRgb(sp);
+}
+
+// One working pixel through the module: the bleached colour mixed in by the global blend; alpha
+// kept.
+__host__ __device__ __forceinline__ float4 effectsPixel(float4 pixel, const EffectsSettings& fx)
+{
+    const float3 c = make_float3(pixel.x, pixel.y, pixel.z);
+    const float3 b = bleachBypass(c, fx);
+    const float blend = fx.effects_globalBlend;
+    return make_float4(c.x + blend * (b.x - c.x), c.y + blend * (b.y - c.y), c.z + blend * (b.z - c.z), pixel.w);
+}
+
+} // namespace Vexa::effects
