@@ -10,6 +10,8 @@
 #include "Log/LogMessage.h"
 #include "Log/UserFolder.h"
 #include "Log/UserLog.h"
+#include "Modules/ColorManagement/ColorManagementModule.h"
+#include "Modules/Contrast/ContrastModule.h"
 #include "OndrelleDispatcher_Cuda.h"
 #include "Platform/Paths.h"
 #include "Platform/PlatformName.h"
@@ -25,6 +27,14 @@ namespace {
 bool g_filmLightQueried = false;
 
 constexpr bool kDeclaresCudaRender = kThisBuild == GpuBuild::Cuda;
+
+// The look modules in the order hosts list them: contrast, colour tone curves, 3D vertex
+// transformations, effects; one line each.
+void describeLookModules(OFX::ImageEffectDescriptor& d, OFX::GroupParamDescriptor& transforms,
+                         OFX::GroupParamDescriptor* childPresets)
+{
+    ContrastModule::describe(d, &transforms, childPresets);
+}
 
 } // namespace
 
@@ -132,15 +142,18 @@ void PluginFactory_Ondrelle_v15::describeInContext(OFX::ImageEffectDescriptor& d
 
 void PluginFactory_Ondrelle_v15::describeParamsInOrder(OFX::ImageEffectDescriptor& d)
 {
-    // The look presets, colour management, monitoring tools, look modules and LUT export take
-    // their places in this order as each becomes part of the plug-in.
+    // The look presets fill the main page first and give the child-presets group, the monitoring
+    // tools follow colour management, and LUT export precedes the last column skip, as each
+    // becomes part of the plug-in.
     OFX::PageParamDescriptor& page = describeMainPage(d);
+    OFX::GroupParamDescriptor* childPresets = nullptr;
     describeRenderContextGroup(d);
+    ColorManagementModule::describe(d);
     OFX::GroupParamDescriptor& transforms = describeTransformsGroup(d, page);
-    // FilmLight hosts list the global switches after the look modules, which are described
-    // between these two places.
+    // FilmLight hosts list the global switches after the look modules.
     if (!hostIsFilmLight())
         describeGlobalSwitches(d, transforms, page);
+    describeLookModules(d, transforms, childPresets);
     if (hostIsFilmLight()) {
         transforms.setLabel(hostText(ParamNames::kTransformsGroupLabel));
         describeGlobalSwitches(d, transforms, page);

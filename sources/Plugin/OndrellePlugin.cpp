@@ -3,6 +3,8 @@
 #include "Factory/HostFlags.h"
 #include "Framework/GuardedParamWriter.h"
 #include "GPU/SmoothingLutCache/SmoothedTableCount.h"
+#include "Modules/ColorManagement/ColorManagementModule.h"
+#include "Modules/Contrast/ContrastModule.h"
 #include "Plugin/OndrelleProcessor.h"
 #include "Plugin/PluginParamNames.h"
 #include "Plugin/RenderContext.h"
@@ -36,15 +38,25 @@ void setModuleGroup(const BasePlugin& plugin, const char* key, bool enabled)
         module->setGroupEnabled(enabled);
 }
 
+template <class Module>
+ModuleRecipe recipeFor(const char* failureText)
+{
+    return ModuleRecipe{Module::kKey, failureText,
+                        [](BasePlugin& plugin) -> std::unique_ptr<BaseModule> { return std::make_unique<Module>(plugin); }};
+}
+
 } // namespace
 
 std::vector<ModuleRecipe> OndrellePlugin::productModules()
 {
-    // Filled in the order colorManagement, gui, contrast, dominantColors, tf3D, effects,
-    // lutExport as each module becomes part of the plug-in; their failure lines are
-    // "Could not create COLOR MANAGEMENT module", "... GUI ...", "... CONTRAST ...",
-    // "... DOMINANT ...", "... TF3D ...", "... EFFECTS ...", "... LUT EXPORT ...".
-    return {};
+    // One line per module, in the order colorManagement, gui, contrast, dominantColors, tf3D,
+    // effects, lutExport; the text is the error line logged when its constructor fails
+    // ("Could not create GUI module", "... DOMINANT ...", "... TF3D ...", "... EFFECTS ...",
+    // "... LUT EXPORT ..." for the modules still to join).
+    return {
+        recipeFor<ColorManagementModule>("Could not create COLOR MANAGEMENT module"),
+        recipeFor<ContrastModule>("Could not create CONTRAST module"),
+    };
 }
 
 OndrellePlugin::OndrellePlugin(OfxImageEffectHandle handle, IBaseFactory& factory)

@@ -72,15 +72,29 @@ TEST_F(PluginBundleTest, DescribesIdentityClipsAndParametersInOrderForBothContex
     EXPECT_EQ(d.getString(kOfxImageEffectPropCudaRenderSupported), "false");
 #endif
 
+    // Plug-in-level parameters and the module groups in their places; the modules' own
+    // parameters are checked with each module.
     const std::vector<std::string> expected{
         "page_globalPresets",      "group_hiddenRenderContext", "render_isHostLutExport",
         "render_isInternalLutExport", "render_isThumbnail",      "render_isUIProcess",
-        "render_isMinimalVRAM",    "group_transfos",            "global_enabled",
-        "global_group_1D_enabled", "global_group_3D_enabled",   "show_user_log"};
+        "render_isMinimalVRAM",    "colorManagementParamsGPD",  "group_transfos",
+        "global_enabled",          "global_group_1D_enabled",   "global_group_3D_enabled",
+        "group_contrast_module",   "show_user_log"};
+    const auto isModuleMember = [](const std::string& name) {
+        for (const char* key : {"colorManagement", "gui", "contrast", "dominantColors", "tf3D", "effects", "lutExport"}) {
+            const std::string k = key;
+            if (name.rfind(k + "_", 0) == 0 || name == "page_" + k + "_module" || name == "last_" + k + "_preset" ||
+                name == "recall_" + k + "_preset")
+                return true;
+        }
+        return false;
+    };
     for (const std::string& context : {kFilter, kGeneral}) {
         ASSERT_EQ(plugin.describeInContext(context), kOfxStatOK) << context;
         const auto params = plugin.params(context);
-        EXPECT_EQ(paramNames(params), expected) << context;
+        std::vector<std::string> names = paramNames(params);
+        std::erase_if(names, isModuleMember);
+        EXPECT_EQ(names, expected) << context;
         const auto clips = plugin.clips(context);
         ASSERT_EQ(clips.size(), 2u);
         EXPECT_EQ(clips[0].name, "Source");
@@ -189,7 +203,8 @@ TEST_F(PluginBundleTest, RenderChecksImagesAndKeepsTheOutputInBounds)
     ofxhost::Image source = ofxhost::Image::rgba(8, 4);
     source.fill(0.25f, 0.5f, 0.75f, 1.0f);
 
-    // With every look module absent the pipeline hands the source back.
+    // With the look switched off the pipeline hands the source back.
+    ASSERT_EQ(instance.setValue("global_enabled", ParamValue::number(0)), kOfxStatOK);
     const auto expectSource = [](const ofxhost::Image& image, int x, int y) {
         const float* p = image.floatPixel(x, y);
         EXPECT_NEAR(p[0], 0.25f, 1e-4f);
