@@ -34,4 +34,16 @@ constexpr bool fitsGpuStages(const ImageLayout& source, const ImageLayout& outpu
            source.bounds.y2 == output.bounds.y2;
 }
 
+// How a render reaches the GPU stages. Device memory the stages cannot address as it is cannot
+// be copied safely without knowing its layout, so it is refused; host memory goes through packed
+// copies of the render window.
+enum class FrameAccess { InPlace, PackedCopies, Refused };
+
+constexpr FrameAccess frameAccessFor(bool imagesFitStages, bool hostMemory)
+{
+    if (imagesFitStages)
+        return FrameAccess::InPlace;
+    return hostMemory ? FrameAccess::PackedCopies : FrameAccess::Refused;
+}
+
 } // namespace Vexa

@@ -4,6 +4,7 @@
 #include "Factory/HostFlags.h"
 #include "Framework/BaseModule.h"
 #include "Log/LogMessage.h"
+#include "Modules/DominantColors/DominantModule.h"
 #include "OndrelleDispatcher_Cuda.h"
 #include "Plugin/PackedWindow.h"
 #include "Plugin/ImageLayout.h"
@@ -108,10 +109,12 @@ void OndrelleProcessor::runLook(void* streamHandle, bool hostMemory)
     if (hostIsFilmLight())
         allowance = [](int device) { return AllocatedVram::get(device).value_or(0.0); };
     dispatcher.clearDevice(stream, m_vramEstimate, allowance);
-    // The colour tone curves' spline table joins with that module.
-    const SplineTableData spline{};
+    // The colour tone curves' table, uploaded when the device's buffers are built.
+    const SplineTable splineTable = DominantModule::splineTable();
+    const SplineTableData spline{splineTable.entries, splineTable.count};
 
-    if (imagesFitGpuStages()) {
+    switch (frameAccessFor(imagesFitGpuStages(), hostMemory)) {
+    case FrameAccess::InPlace: {
         const OfxRectI& bounds = dstImg_->getBounds();
         const FrameBuffers frame{bounds.x2 - bounds.x1, bounds.y2 - bounds.y1,
                                  static_cast<const float4*>(m_srcImg->getPixelData()),
@@ -119,10 +122,12 @@ void OndrelleProcessor::runLook(void* streamHandle, bool hostMemory)
         dispatcher.renderFrame(stream, m_settings, spline, frame);
         return;
     }
-    // Device memory the stages cannot address as it is: refusing is the only safe answer.
-    if (!hostMemory)
+    case FrameAccess::Refused:
         throw OFX::Exception::Suite(kOfxStatErrImageFormat,
                                     "source and output must be packed float RGBA images covering the render window");
+    case FrameAccess::PackedCopies:
+        break;
+    }
     PackedWindow source(renderWindow_);
     source.copyFrom(m_srcImg);
     PackedWindow output(renderWindow_);

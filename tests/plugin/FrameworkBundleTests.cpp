@@ -59,10 +59,12 @@ TEST_F(FrameworkTest, FilmLightLabelsDropNonAsciiAndNothingAnimates)
 TEST_F(FrameworkTest, UserEditMarksThePresetModifiedOnce)
 {
     ofxhost::Instance& instance = probe();
+    ASSERT_EQ(instance.setValue("preset_global", ParamValue::textOf("aces20"), kPluginEdit), kOfxStatOK);
     ASSERT_EQ(instance.setValue("last_contrast_preset", ParamValue::textOf("Film"), kPluginEdit), kOfxStatOK);
     ASSERT_EQ(instance.setValue("contrast_amount", ParamValue::number(1.5)), kOfxStatOK);
     EXPECT_EQ(instance.value("last_contrast_preset").text, "Film (*)");
     EXPECT_EQ(instance.value("contrast_preset").text, "custom");
+    EXPECT_EQ(instance.value("preset_global").text, "custom");
     ASSERT_EQ(instance.setValue("contrast_keep", ParamValue::number(0.7)), kOfxStatOK);
     EXPECT_EQ(instance.value("last_contrast_preset").text, "Film (*)");
 
@@ -130,6 +132,14 @@ TEST_F(FrameworkTest, RenderOnlyParameterAndPresetApplicationSkipTheModules)
     EXPECT_EQ(::testing::internal::GetCapturedStdout(),
               "paramName contrast_renderOnly triggers render on change, skipping changedParam evaluation\n");
     EXPECT_EQ(report(), "");
+
+    // The plug-in's preset parameters are all evaluated; the DRT target re-fills the preset lists.
+    ::testing::internal::CaptureStdout();
+    for (const char* name : {"preset_global", "preset_drt_target"})
+        ASSERT_EQ(instance.setValue(name, ParamValue::textOf("aces20")), kOfxStatOK) << name;
+    for (const char* name : {"last_preset_global", "recall_preset_global"})
+        ASSERT_EQ(instance.setValue(name, ParamValue::textOf("Film")), kOfxStatOK) << name;
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
 
     ASSERT_EQ(instance.setValue("contrast_amount", ParamValue::number(0.5)), kOfxStatOK);
     EXPECT_EQ(report(), "after contrast_amount");

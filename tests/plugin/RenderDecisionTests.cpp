@@ -74,6 +74,13 @@ TEST(ImageLayout, OnlyPackedImagesCoveringTheWindowReachTheStages)
     EXPECT_FALSE(Vexa::fitsGpuStages(packed, packed, OfxRectI{0, 0, 9, 4}));                      // window too wide
     const Vexa::ImageLayout shifted{true, OfxRectI{1, 0, 9, 4}, 8 * 16};
     EXPECT_FALSE(Vexa::fitsGpuStages(packed, shifted, OfxRectI{1, 0, 8, 4})); // different bounds
+
+    // Images that do not fit: copies in host memory, the image-format error for device memory.
+    using Vexa::FrameAccess;
+    EXPECT_EQ(Vexa::frameAccessFor(true, false), FrameAccess::InPlace);
+    EXPECT_EQ(Vexa::frameAccessFor(true, true), FrameAccess::InPlace);
+    EXPECT_EQ(Vexa::frameAccessFor(false, true), FrameAccess::PackedCopies);
+    EXPECT_EQ(Vexa::frameAccessFor(false, false), FrameAccess::Refused);
 }
 
 TEST(RenderContext, FromHostArguments)

@@ -1,0 +1,60 @@
+// The fatal GPU path as a host sees it: an allocation failing while a device's buffers are built
+// is reported once, and from then on that device hands every render the source unchanged.
+// The probe bundle makes the next allocation inside it fail on request (stand-in build only).
+#include "BundleTestSupport.h"
+
+#include <gmock/gmock.h>
+
+namespace plugintest {
+namespace {
+
+using ::testing::HasSubstr;
+using ofxhost::ParamValue;
+
+std::size_t occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+class FatalGpuTest : public BundleTest {};
+
+TEST_F(FatalGpuTest, DeviceStaysFailedAndLaterRendersPassTheSourceThrough)
+{
+    ofxhost::Instance& instance = create(PROBE_BUNDLE, "vexa.ondrelle.1.5");
+    const OfxRectI window{0, 0, 8, 4};
+    ofxhost::Image source = ofxhost::Image::rgba(8, 4);
+    source.fill(0.25f, 0.5f, 0.75f, 1.0f);
+
+    ASSERT_EQ(instance.setValue("fixture_failNextAllocation", ParamValue::number(1)), kOfxStatOK);
+    for (int frame = 0; frame < 3; ++frame) {
+        ofxhost::Image output = ofxhost::Image::rgba(8, 4);
+        output.fill(9.0f, 9.0f, 9.0f, 9.0f);
+        // The host is told nothing went wrong: it keeps running and shows the source.
+        ASSERT_EQ(instance.render(frame, {1.0, 1.0}, window, source, output), kOfxStatOK) << frame;
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{7, 3}}) {
+            const float* p = output.floatPixel(x, y);
+            EXPECT_EQ(p[0], 0.25f);
+            EXPECT_EQ(p[1], 0.5f);
+            EXPECT_EQ(p[2], 0.75f);
+            EXPECT_EQ(p[3], 1.0f);
+        }
+    }
+
+    const std::string log = userLog();
+    // Reported once: the technical line, the dialog text with its remedies, the fatal line.
+    EXPECT_EQ(occurrences(log, " - GPU Memory Error\n"), 1u) << log;
+    EXPECT_THAT(log, HasSubstr("Ondrelle - GPU Memory Error\n----------------------------\n\n"
+                               "Not enough GPU memory to process this image.\n\nTechnical details:\n"
+                               "CUDA Error: out of memory in cudaMalloc(&p_MCP.frequencyWorkingBuffer"));
+    EXPECT_THAT(log, HasSubstr("Solutions:\n  - Reduce timeline resolution (proxy)\n"));
+    EXPECT_THAT(log, HasSubstr("The plugin will now stop.\n"));
+    EXPECT_EQ(occurrences(log, "[error] [FATAL] CUDA Error: out of memory"), 1u) << log;
+    // Then one line per render, and no attempt to rebuild the device's buffers.
+    EXPECT_EQ(occurrences(log, "is out of use since a fatal GPU error"), 3u) << log;
+}
+
+} // namespace
+} // namespace plugintest
