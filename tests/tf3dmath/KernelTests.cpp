@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -8,6 +9,7 @@
 #include <KernelHarness.h>
 
 #include "GPU/CUDA/TF3DKernels_Cuda.h"
+#include "Modules/TF3D/TF3DDefaults.h"
 #include "Modules/TF3D/TF3DLattice.h"
 #include "Modules/TF3D/TF3DSatRolloff.h"
 #include "RandomSettings.h"
@@ -99,6 +101,83 @@ TEST(TF3DKernels, ExecMatchesTheReferenceOverTheInputRange)
             launchTF3DMainModuleExec(width, height, kLatticeSize, out, volume.surface(), s, 0);
         },
         [&](float4 c) { return latticeExecPixel(lattice, kLatticeSize, c, s); }, {.threshold = 1e-5f, .relative = true}));
+}
+
+TEST(TF3DKernels, DirectKernelMatchesTheReferenceOverTheInputRange)
+{
+    const TF3DSettings s = lookForKernels();
+    EXPECT_TRUE(ondrelle::testing::kernelMatchesReference(
+        [&](const float4* in, float4* out, int width, int height) {
+            cudaMemcpy(out, in, sizeof(float4) * width * height, cudaMemcpyDeviceToDevice);
+            launchTF3DMainModule(width, height, out, s, 0);
+        },
+        [&](float4 c) { return directExecPixel(c, s); }, {.threshold = 1e-5f, .relative = true}));
+}
+
+// Prep then Exec at the pipeline's lattice size, against T evaluated per pixel by the direct
+// kernel: interpolation error only, and T's own value from 1.468 up.
+TEST(TF3DKernels, PrepThenExecAt128FollowsTheDirectKernel)
+{
+    constexpr int n = 128;
+    TF3DSettings s = makeDefaultTF3DSettings();
+    s.globalColorBoost = 1.2f;
+    s.globalColorDensity = 0.3f;
+    s.globalLowSat = 0.4f;
+    s.summits[kSummitGreen].deltaHue = 0.05f;
+    s.summits[kSummitBlue].deltaSat = -0.2f;
+    LatticeVolume volume(n);
+    ASSERT_EQ(launchTF3DMainModulePrep(n, volume.surface(), s, 0), cudaSuccess);
+
+    std::mt19937 rng(29);
+    std::uniform_real_distribution<float> u(0.05f, 1.3f);
+    std::vector<float4> pixels(20000);
+    for (float4& p : pixels)
+        p = make_float4(u(rng), u(rng), u(rng), 0.5f);
+    const float tops[] = {1.418f, 1.468f, 1.6f};
+    for (const float top : tops)
+        pixels.push_back(make_float4(0.4f, top, 0.2f, 0.5f));
+
+    const size_t bytes = pixels.size() * sizeof(float4);
+    const int width = static_cast<int>(pixels.size());
+    float4* viaLattice = nullptr;
+    float4* direct = nullptr;
+    ASSERT_EQ(cudaMalloc(reinterpret_cast<void**>(&viaLattice), bytes), cudaSuccess);
+    ASSERT_EQ(cudaMalloc(reinterpret_cast<void**>(&direct), bytes), cudaSuccess);
+    cudaMemcpy(viaLattice, pixels.data(), bytes, cudaMemcpyHostToDevice);
+    cudaMemcpy(direct, pixels.data(), bytes, cudaMemcpyHostToDevice);
+    ASSERT_EQ(launchTF3DMainModuleExec(width, 1, n, viaLattice, volume.surface(), s, 0), cudaSuccess);
+    ASSERT_EQ(launchTF3DMainModule(width, 1, direct, s, 0), cudaSuccess);
+    std::vector<float4> a(pixels.size()), b(pixels.size());
+    cudaMemcpy(a.data(), viaLattice, bytes, cudaMemcpyDeviceToHost);
+    cudaMemcpy(b.data(), direct, bytes, cudaMemcpyDeviceToHost);
+    cudaFree(viaLattice);
+    cudaFree(direct);
+
+    auto difference = [&](size_t i) {
+        return std::max({std::fabs(a[i].x - b[i].x), std::fabs(a[i].y - b[i].y), std::fabs(a[i].z - b[i].z)});
+    };
+    std::vector<float> errors;
+    double mean = 0.0;
+    for (size_t i = 0; i < 20000; ++i) {
+        errors.push_back(difference(i));
+        mean += errors.back() / 20000.0;
+        ASSERT_EQ(a[i].w, 1.0f);
+    }
+    std::sort(errors.begin(), errors.end());
+    EXPECT_LT(mean, 1e-4);
+    EXPECT_LT(errors[errors.size() * 99 / 100], 1e-3f);
+    EXPECT_LT(errors.back(), 5e-3f);
+
+    // At 1.418 the mean of the lattice's value and T's; from 1.468 up T's alone.
+    const std::vector<float4> nodes = volume.download();
+    const float3 mid = make_float3(0.4f, 1.418f, 0.2f);
+    const float3 halfway = lerp3(tetrahedralLookup(LatticeArray{nodes.data(), n}, n, mid), vertexTransformation(mid, s), 0.5f);
+    EXPECT_NEAR(a[20000].x, halfway.x, 1e-5f);
+    EXPECT_NEAR(a[20000].y, halfway.y, 1e-5f);
+    EXPECT_NEAR(a[20000].z, halfway.z, 1e-5f);
+    EXPECT_GT(difference(20000), 1e-6f) << "the lattice still has half the say";
+    EXPECT_EQ(difference(20001), 0.0f);
+    EXPECT_EQ(difference(20002), 0.0f);
 }
 
 TEST(TF3DKernels, RolloffMatchesTheReferenceOverTheInputRange)

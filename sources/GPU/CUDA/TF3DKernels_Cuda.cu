@@ -59,6 +59,17 @@ __global__ void __launch_bounds__(kImageBlock * kImageBlock)
     image[index] = Vexa::tf3d::latticeExecPixel(SurfaceLattice{lut}, latticeSize, image[index], settings);
 }
 
+// T evaluated per pixel, without the lattice: far slower than Exec, and the reference it is
+// measured against.
+__global__ void __launch_bounds__(kImageBlock * kImageBlock)
+    k_TF3DMainModule(int width, int height, float4* image, Vexa::TF3DSettings settings)
+{
+    size_t index;
+    if (!pixelIndex(width, height, index))
+        return;
+    image[index] = Vexa::tf3d::directExecPixel(image[index], settings);
+}
+
 __global__ void __launch_bounds__(kImageBlock * kImageBlock)
     k_satRolloffTransform(int width, int height, float4* image, Vexa::TF3DSettings settings)
 {
@@ -84,6 +95,14 @@ cudaError_t launchTF3DMainModuleExec(int width, int height, int latticeSize, flo
 {
     ONDRELLE_LAUNCH(k_TF3DMainModule_Exec, imageGrid(width, height), dim3(kImageBlock, kImageBlock, 1), 0, stream, width,
                     height, latticeSize, image, lut, settings);
+    return cudaGetLastError();
+}
+
+cudaError_t launchTF3DMainModule(int width, int height, float4* image, const TF3DSettings& settings,
+                                 cudaStream_t stream)
+{
+    ONDRELLE_LAUNCH(k_TF3DMainModule, imageGrid(width, height), dim3(kImageBlock, kImageBlock, 1), 0, stream, width,
+                    height, image, settings);
     return cudaGetLastError();
 }
 

@@ -17,6 +17,11 @@ cudaError_t launchTF3DMainModulePrep(int latticeSize, cudaSurfaceObject_t lut, c
 cudaError_t launchTF3DMainModuleExec(int width, int height, int latticeSize, float4* image, cudaSurfaceObject_t lut,
                                      const TF3DSettings& settings, cudaStream_t stream);
 
+// In place over a packed RGBA float image: T evaluated directly, mixed by the global blend;
+// alpha 1. The reference for the lattice stage; the pipeline itself runs Exec.
+cudaError_t launchTF3DMainModule(int width, int height, float4* image, const TF3DSettings& settings,
+                                 cudaStream_t stream);
+
 // In place over a packed RGBA float image; alpha kept.
 cudaError_t launchSatRolloffTransform(int width, int height, float4* image, const TF3DSettings& settings,
                                       cudaStream_t stream);

@@ -16,8 +16,13 @@ constexpr float kTF3DDefaultGreensCenter = 0.33f;
 constexpr float kTF3DDefaultBleachBrightThreshold = 0.114f;
 constexpr float kTF3DDefaultBleachChromaThreshold = 0.018f;
 
-// Per summit, in summit order (red, green, blue, cyan, magenta, yellow).
-constexpr float kTF3DDefaultSatRolloffThreshold[kSummitCount] = {0.55f, 0.35f, 0.55f, 0.3f, 0.37f, 0.45f};
+// Per summit, in summit order (red, green, blue, cyan, magenta, yellow): the parameters'
+// defaults, and the same values as the block holds them.
+constexpr double kTF3DSatRolloffThresholdParamDefault[kSummitCount] = {0.55, 0.35, 0.55, 0.3, 0.37, 0.45};
+constexpr float kTF3DDefaultSatRolloffThreshold[kSummitCount] = {
+    static_cast<float>(kTF3DSatRolloffThresholdParamDefault[0]), static_cast<float>(kTF3DSatRolloffThresholdParamDefault[1]),
+    static_cast<float>(kTF3DSatRolloffThresholdParamDefault[2]), static_cast<float>(kTF3DSatRolloffThresholdParamDefault[3]),
+    static_cast<float>(kTF3DSatRolloffThresholdParamDefault[4]), static_cast<float>(kTF3DSatRolloffThresholdParamDefault[5])};
 
 inline SummitSettings makeDefaultSummitSettings(int summitIndex)
 {

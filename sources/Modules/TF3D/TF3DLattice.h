@@ -106,14 +106,28 @@ __host__ __device__ __forceinline__ float3 latticeStageValue(const Lattice& latt
     return lerp3(looked, vertexTransformation(v, st), handOver);
 }
 
-// One pixel of the image stage; a global blend above 1 applies the stage a second time, partly.
+// One pixel of an image stage whose value is stage(colour): mixed in by the global blend, where
+// a blend above 1 applies the stage a second time, partly; alpha becomes 1.
+template <class Stage>
+__host__ __device__ __forceinline__ float4 blendedStagePixel(float4 px, const TF3DSettings& st, const Stage& stage)
+{
+    const float3 out = applyBlendAboveOne(st.globalBlend, make_float3(px.x, px.y, px.z), [&](float3 value, float weight) {
+        return lerp3(value, stage(value), weight);
+    });
+    return make_float4(out.x, out.y, out.z, 1.0f);
+}
+
+// One pixel of the image stage through the lattice.
 template <class Lattice>
 __host__ __device__ __forceinline__ float4 latticeExecPixel(const Lattice& lattice, int n, float4 px, const TF3DSettings& st)
 {
-    const float3 out = applyBlendAboveOne(st.globalBlend, make_float3(px.x, px.y, px.z), [&](float3 value, float weight) {
-        return lerp3(value, latticeStageValue(lattice, n, value, st), weight);
-    });
-    return make_float4(out.x, out.y, out.z, 1.0f);
+    return blendedStagePixel(px, st, [&](float3 value) { return latticeStageValue(lattice, n, value, st); });
+}
+
+// The same pixel with T evaluated directly: the reference the lattice stands in for.
+__host__ __device__ __forceinline__ float4 directExecPixel(float4 px, const TF3DSettings& st)
+{
+    return blendedStagePixel(px, st, [&](float3 value) { return vertexTransformation(value, st); });
 }
 
 } // namespace Vexa::tf3d
