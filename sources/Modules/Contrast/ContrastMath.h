@@ -56,31 +56,42 @@ __host__ __device__ __forceinline__ float contrastSideConstant(float offset, flo
     return spow(spow(o0, -rolloff) - 1.0f, 1.0f / rolloff);
 }
 
-// Distance from the pivot after one side's roll-off (d >= 0 on the side being shaped).
-__host__ __device__ __forceinline__ float contrastSide(float d, float k, float rolloff, bool expand)
+// Distance from the pivot after one side's roll-off (d >= 0 on the side being shaped);
+// `inverseRolloff` is 1 / rolloff.
+__host__ __device__ __forceinline__ float contrastSide(float d, float k, float rolloff, float inverseRolloff,
+                                                       bool expand)
 {
-    const float q = spow(1.0f + spow(d * k / kContrastSpan, rolloff), 1.0f / rolloff);
+    const float q = spow(1.0f + spow(d * k / kContrastSpan, rolloff), inverseRolloff);
     return expand ? d * q : d / q;
 }
 
-__host__ __device__ __forceinline__ float midPush(float y1, float push, float compensate)
+// The compensation: the bump's value at its reference point, the same for every pixel of a
+// render (0 without compensation).
+__host__ __device__ __forceinline__ float midPushCompensation(float push, float compensate)
+{
+    if (push == 0.0f || compensate == 0.0f)
+        return 0.0f;
+    const float s = smoothstep(clampf(fabsf(push) / kMidPushRange, 0.0f, 1.0f));
+    const float z = kMidPushCompTravel * s - kMidPushCompStart + kContrastPivot;
+    return push * fastExp(-kMidPushFalloff * z * z);
+}
+
+// `compensation` comes from midPushCompensation.
+__host__ __device__ __forceinline__ float midPush(float y1, float push, float compensation)
 {
     // No push adds exactly 0 either way; the exponentials are skipped (+ 0 keeps the sign rule).
     if (push == 0.0f)
         return y1 + 0.0f;
     const float bump = push * fastExp(-kMidPushFalloff * (y1 - kContrastPivot) * (y1 - kContrastPivot));
-    if (compensate == 0.0f)
-        return y1 + bump;
-    const float s = smoothstep(clampf(fabsf(push) / kMidPushRange, 0.0f, 1.0f));
-    const float z = kMidPushCompTravel * s - kMidPushCompStart + kContrastPivot;
-    return y1 + bump - push * fastExp(-kMidPushFalloff * z * z);
+    return y1 + bump - compensation;
 }
 
 // Per-render curve constants, hoisted out of the per-channel evaluation.
 struct ContrastCurve {
     float contrast, shoulderRolloff, shoulderK, toeRolloff, toeK;
+    float inverseShoulderRolloff, inverseToeRolloff;
     bool shoulderExpands, toeExpands;
-    float midPush, midPushComp;
+    float midPush, midPushCompensation;
 };
 
 __host__ __device__ __forceinline__ ContrastCurve makeContrastCurve(const ContrastSettings& s)
@@ -90,10 +101,12 @@ __host__ __device__ __forceinline__ ContrastCurve makeContrastCurve(const Contra
                          contrastSideConstant(s.contrast_whiteOffset, s.contrast_shoulderRolloff),
                          s.contrast_toeRolloff,
                          contrastSideConstant(s.contrast_blackOffset, s.contrast_toeRolloff),
+                         1.0f / s.contrast_shoulderRolloff,
+                         1.0f / s.contrast_toeRolloff,
                          s.contrast_whiteOffset > 1.0f,
                          s.contrast_blackOffset > 1.0f,
                          s.contrast_midPush,
-                         s.contrast_midPushComp};
+                         midPushCompensation(s.contrast_midPush, s.contrast_midPushComp)};
 }
 
 // The tone curve with its mid push, for one value; NaN takes the shoulder side.
@@ -105,9 +118,10 @@ __host__ __device__ __forceinline__ float contrastCurveValue(float v, const Cont
     const bool shoulder = !(v <= kContrastPivot);
     const float side = contrastSide(shoulder ? d : -d, shoulder ? c.shoulderK : c.toeK,
                                     shoulder ? c.shoulderRolloff : c.toeRolloff,
+                                    shoulder ? c.inverseShoulderRolloff : c.inverseToeRolloff,
                                     shoulder ? c.shoulderExpands : c.toeExpands);
     const float y1 = shoulder ? kContrastPivot + side : kContrastPivot - side;
-    return midPush(y1, c.midPush, c.midPushComp);
+    return midPush(y1, c.midPush, c.midPushCompensation);
 }
 
 __host__ __device__ __forceinline__ float blackSoftClip(float v)
