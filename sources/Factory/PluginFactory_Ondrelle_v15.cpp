@@ -12,6 +12,7 @@
 #include "Log/UserLog.h"
 #include "Modules/ColorManagement/ColorManagementModule.h"
 #include "Modules/Contrast/ContrastModule.h"
+#include "Modules/DominantColors/DominantModule.h"
 #include "OndrelleDispatcher_Cuda.h"
 #include "Platform/Paths.h"
 #include "Platform/PlatformName.h"
@@ -34,6 +35,7 @@ void describeLookModules(OFX::ImageEffectDescriptor& d, OFX::GroupParamDescripto
                          OFX::GroupParamDescriptor* childPresets)
 {
     ContrastModule::describe(d, &transforms, childPresets);
+    DominantModule::describe(d, &transforms, childPresets);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "GPU/SmoothingLutCache/SmoothedTableCount.h"
 #include "Modules/ColorManagement/ColorManagementModule.h"
 #include "Modules/Contrast/ContrastModule.h"
+#include "Modules/DominantColors/DominantModule.h"
 #include "Plugin/OndrelleProcessor.h"
 #include "Plugin/PluginParamNames.h"
 #include "Plugin/RenderContext.h"
@@ -51,11 +52,12 @@ std::vector<ModuleRecipe> OndrellePlugin::productModules()
 {
     // One line per module, in the order colorManagement, gui, contrast, dominantColors, tf3D,
     // effects, lutExport; the text is the error line logged when its constructor fails
-    // ("Could not create GUI module", "... DOMINANT ...", "... TF3D ...", "... EFFECTS ...",
-    // "... LUT EXPORT ..." for the modules still to join).
+    // ("Could not create GUI module", "... TF3D ...", "... EFFECTS ...", "... LUT EXPORT ..." for
+    // the modules still to join).
     return {
         recipeFor<ColorManagementModule>("Could not create COLOR MANAGEMENT module"),
         recipeFor<ContrastModule>("Could not create CONTRAST module"),
+        recipeFor<DominantModule>("Could not create DOMINANT module"),
     };
 }
 
