@@ -95,9 +95,12 @@ TEST_F(DispatcherTest, ReleasedDeviceRebuildsItsBuffersAtTheNextRender)
 {
     Frame frame(64, 64, {});
     prepare(1.0, [](int) { return 512 * kMB; });
+    size_t freeBefore = 0, total = 0;
+    cudaMemGetInfo(&freeBefore, &total);
     ASSERT_TRUE(dispatcher->renderFrame(0, contrastDefaults(), {}, frame.buffers()));
-    size_t freeBuilt = 0, total = 0;
+    size_t freeBuilt = 0;
     cudaMemGetInfo(&freeBuilt, &total);
+    EXPECT_GT(freeBefore - freeBuilt, 64u * 64u * sizeof(float4));
 
     dispatcher->releaseDevice(0);
     Vexa::DeviceStatus status = *dispatcher->deviceStatus(0);
@@ -105,7 +108,7 @@ TEST_F(DispatcherTest, ReleasedDeviceRebuildsItsBuffersAtTheNextRender)
     EXPECT_TRUE(status.cleared);
     size_t freeReleased = 0;
     cudaMemGetInfo(&freeReleased, &total);
-    EXPECT_EQ(freeReleased - freeBuilt, 64u * 64u * sizeof(float4));
+    EXPECT_EQ(freeReleased, freeBefore) << "frequency buffer, filters, their pool and the smoothing volumes all go";
 
     EXPECT_TRUE(dispatcher->renderFrame(0, contrastDefaults(), {}, frame.buffers()));
     EXPECT_TRUE(dispatcher->deviceStatus(0)->buffersReady);

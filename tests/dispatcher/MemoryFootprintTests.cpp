@@ -34,8 +34,15 @@ TEST_F(DispatcherTest, MemoryPressureAndReliefLines)
     constexpr size_t MB = size_t{1} << 20;
     Frame frame(8, 8, {});
     prepare();
+    // The device's buffers (3D-table volumes included) are made while memory is plentiful;
+    // the use the device reports counts them on top of what others take.
+    ASSERT_TRUE(dispatcher->renderFrame(0, contrastDefaults(), {}, frame.buffers()));
+    ondrelle_standin::hooks::setReportedMemory(1000 * MB, 0);
+    size_t freeBytes = 0, totalBytes = 0;
+    ASSERT_EQ(cudaMemGetInfo(&freeBytes, &totalBytes), cudaSuccess);
+    const size_t own = totalBytes - freeBytes;
     auto renderAt = [&](size_t usedMB) {
-        ondrelle_standin::hooks::setReportedMemory(1000 * MB, usedMB * MB);
+        ondrelle_standin::hooks::setReportedMemory(1000 * MB, usedMB * MB - own);
         prepare();
         EXPECT_TRUE(dispatcher->renderFrame(0, contrastDefaults(), {}, frame.buffers()));
     };

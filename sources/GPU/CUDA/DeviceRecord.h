@@ -4,7 +4,11 @@
 
 #include <cuda_runtime.h>
 
+#include "DeviceFilters_Cuda.h"
+#include "TF3DLutCache_Cuda.h"
+
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace Vexa {
@@ -23,6 +27,11 @@ struct DeviceRecord {
     float* splineTable = nullptr; // 3 floats per entry
     std::int32_t splineCount = 0;
     float4* frequencyBuffer = nullptr; // width x height: the detail during a frequency split
+    // Pool, low-pass filters and surface, table smoothing and its scratch lattice: made and
+    // released with the buffers.
+    std::unique_ptr<DeviceFilters> filters;
+    // Made with the first buffers and kept across their re-initialisations (emptied each time).
+    std::unique_ptr<TF3DLutCache> smoothingCache;
     // Recorded on the host stream at the end of each run. Renders may arrive on different host
     // streams; the next run waits for it before touching this record's buffers, and nothing is
     // freed before it has passed.

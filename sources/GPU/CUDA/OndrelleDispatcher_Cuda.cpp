@@ -1,8 +1,10 @@
 #include "OndrelleDispatcher_Cuda.h"
 
+#include "EffectsKernels_Cuda.h"
 #include "Errors/CudaErrorCheck.h"
 #include "Errors/CudaMemoryException.h"
 #include "Errors/FatalErrorPresenter.h"
+#include "FrequencySplit_Cuda.h"
 #include "GpuInventory.h"
 #include "Log/LogMessage.h"
 #include "MemoryFootprint.h"
@@ -65,6 +67,55 @@ bool streamDevice(cudaStream_t stream, int& device)
         return true;
     checkCudaError(static_cast<int>(status), __FILE__, __LINE__);
     return false;
+}
+
+// Runs `stage` on the whole working image, or on its low frequencies when the blend asks for a
+// split and the render allows one.
+void runWithOptionalSplit(DeviceRecord& record, cudaStream_t stream, const FrameBuffers& frame, float frequencyBlend,
+                          bool allowed, GaussianFilter& lowPass, const std::function<void()>& stage)
+{
+    if (!(frequencyBlend > 0.0f) || !allowed) {
+        stage();
+        return;
+    }
+    runOnLowFrequencies(stream, frame.width, frame.height, lowPass,
+                        FrequencySplitBuffers{frame.output, record.frequencyBuffer, record.filters->lowPassSurface()},
+                        stage);
+}
+
+// The 3D vertex transformation through the smoothed table of the render's settings. Without a
+// table (the cache could not make its object and logged why) the stage is skipped for this
+// render: Exec never runs on a missing table.
+void run3DStage(DeviceRecord& record, cudaStream_t stream, const OndrelleModulesSettings& settings,
+                const FrameBuffers& frame)
+{
+    DeviceFilters& filters = *record.filters;
+    const TF3DSettings& tf3D = settings.tf3D;
+    const TexSurf3D* table = record.smoothingCache->getLut(
+        stream, filters.device(), filters.scratchLattice(), filters.tableSmoothing(), tf3D, DeviceFilters::kTableSize,
+        [&tf3D](int size, TexSurf3D& lattice, cudaStream_t s) {
+            return launchTF3DMainModulePrep(size, lattice.surface(), tf3D, s);
+        });
+    if (!table)
+        return;
+    runWithOptionalSplit(record, stream, frame, tf3D.freqBlend, splitAllowed(settings.renderContext),
+                         filters.lowPass3D(), [&] {
+                             checkCudaError(static_cast<int>(launchTF3DMainModuleExec(
+                                                frame.width, frame.height, DeviceFilters::kTableSize, frame.output,
+                                                table->surface(), tf3D, stream)),
+                                            __FILE__, __LINE__);
+                         });
+}
+
+void runEffectsStage(DeviceRecord& record, cudaStream_t stream, const OndrelleModulesSettings& settings,
+                     const FrameBuffers& frame)
+{
+    runWithOptionalSplit(record, stream, frame, settings.effects.effects_freqBlend,
+                         splitAllowed(settings.renderContext), record.filters->lowPassEffects(), [&] {
+                             checkCudaError(static_cast<int>(launchEffectsModule(frame.width, frame.height,
+                                                                                 frame.output, settings, stream)),
+                                            __FILE__, __LINE__);
+                         });
 }
 
 std::string deviceName(int device)
@@ -194,15 +245,16 @@ bool OndrelleDispatcher::runPipeline(cudaStream_t stream, const OndrelleModulesS
 void OndrelleDispatcher::initBuffersLocked(DeviceRecord& record, int device, cudaStream_t stream, int width, int height,
                                            const OndrelleModulesSettings& settings, const SplineTableData& spline)
 {
-    (void)device;
     (void)stream;
     if (record.failed || (!record.buffersReady && !record.cleared))
         return;
     try {
         if (!record.buffersReady)
-            buildBuffers(record, width, height, spline);
+            buildBuffers(record, device, width, height, settings, spline);
         else if (!settings.renderContext.noSpatialAwareness && (width != record.width || height != record.height))
             resizeBuffers(record, width, height);
+        record.filters->followSigmas(settings);
+        record.filters->purgeIfRequested();
     } catch (const CudaMemoryException& failure) {
         failure.showFatalGpuError(kFatalContext);
         logMessage(std::string("[FATAL] ") + failure.what(), LogLevel::error);
@@ -218,7 +270,8 @@ void OndrelleDispatcher::initBuffersLocked(DeviceRecord& record, int device, cud
     }
 }
 
-void OndrelleDispatcher::buildBuffers(DeviceRecord& record, int width, int height, const SplineTableData& spline)
+void OndrelleDispatcher::buildBuffers(DeviceRecord& record, int device, int width, int height,
+                                      const OndrelleModulesSettings& settings, const SplineTableData& spline)
 {
     teardown(record);
     record.width = width;
@@ -232,6 +285,9 @@ void OndrelleDispatcher::buildBuffers(DeviceRecord& record, int width, int heigh
     }
     throwOnFailure(cudaMalloc(reinterpret_cast<void**>(&record.frequencyBuffer), pixelCount(width, height) * sizeof(float4)),
                    kFrequencyAllocText, __LINE__);
+    record.filters = std::make_unique<DeviceFilters>(device, width, height, settings);
+    if (!record.smoothingCache)
+        record.smoothingCache = std::make_unique<TF3DLutCache>();
     record.buffersReady = true;
 }
 
@@ -239,6 +295,7 @@ void OndrelleDispatcher::resizeBuffers(DeviceRecord& record, int width, int heig
 {
     if (record.lastRunRecorded)
         ONDRELLE_CHECK_CUDA(cudaEventSynchronize(record.lastRunDone));
+    record.filters->resize(width, height);
     const cudaError_t freed = cudaFree(record.frequencyBuffer);
     record.frequencyBuffer = nullptr;
     throwOnFailure(freed, kFrequencyFreeText, __LINE__);
@@ -276,7 +333,14 @@ bool OndrelleDispatcher::runLocked(DeviceRecord* record, int device, cudaStream_
         return false;
     }
     waitForPreviousRun(*record, stream);
-    runStages(*record, stream, settings, frame);
+    try {
+        runStages(*record, stream, settings, frame);
+    } catch (...) {
+        // A 3D table the GPU could not hold fails this render; what was queued still counts
+        // as this run's work for the next one to wait for.
+        markRunEnd(*record, stream);
+        throw;
+    }
     if (settings.renderContext.lutExportRender)
         ONDRELLE_CHECK_CUDA(cudaStreamSynchronize(stream));
     markRunEnd(*record, stream);
@@ -318,16 +382,21 @@ void OndrelleDispatcher::runStages(DeviceRecord& record, cudaStream_t stream, co
     const int h = frame.height;
     float4* out = frame.output;
 
+    record.smoothingCache->tick();
+    record.smoothingCache->sweep();
     checkCudaError(static_cast<int>(launchInitModule(w, h, frame.source, out, settings, stream)), __FILE__, __LINE__);
     if (contrastPreStageActive(settings.contrast))
         checkCudaError(static_cast<int>(launchPreModule(w, h, out, settings, stream)), __FILE__, __LINE__);
-    // The 3D vertex transformation through the smoothed table, with its optional split, comes here.
+    if (settings.tf3D.enabled & 1)
+        run3DStage(record, stream, settings, frame);
     if (settings.contrast.contrast_enabled || settings.dominantColors.enabled)
         checkCudaError(static_cast<int>(launch1DModule(w, h, out, settings, record.splineTable, record.splineCount, stream)),
                        __FILE__, __LINE__);
     if (settings.tf3D.enabled & 1)
         checkCudaError(static_cast<int>(launchSatRolloffTransform(w, h, out, settings.tf3D, stream)), __FILE__, __LINE__);
-    // The effects, with their optional split, and the monitoring overlays come here.
+    if (settings.effects.effects_enabled)
+        runEffectsStage(record, stream, settings, frame);
+    // The monitoring overlays come here.
     checkCudaError(static_cast<int>(launchOutModule(w, h, frame.source, out, settings, stream)), __FILE__, __LINE__);
 }
 
@@ -357,6 +426,9 @@ void OndrelleDispatcher::teardown(DeviceRecord& record)
     // A kernel of an earlier run may still be queued on another stream and read these buffers.
     if (record.lastRunRecorded)
         ONDRELLE_CHECK_CUDA(cudaEventSynchronize(record.lastRunDone));
+    record.filters.reset();
+    if (record.smoothingCache)
+        record.smoothingCache->clear();
     if (record.frequencyBuffer)
         ONDRELLE_CHECK_CUDA(cudaFree(record.frequencyBuffer));
     record.frequencyBuffer = nullptr;

@@ -87,7 +87,8 @@ private:
     DeviceRecord* findStreamRecord(cudaStream_t stream, int& device);
     void initBuffersLocked(DeviceRecord& record, int device, cudaStream_t stream, int width, int height,
                            const OndrelleModulesSettings& settings, const SplineTableData& spline);
-    void buildBuffers(DeviceRecord& record, int width, int height, const SplineTableData& spline);
+    void buildBuffers(DeviceRecord& record, int device, int width, int height, const OndrelleModulesSettings& settings,
+                      const SplineTableData& spline);
     void resizeBuffers(DeviceRecord& record, int width, int height);
     bool runLocked(DeviceRecord* record, int device, cudaStream_t stream, const OndrelleModulesSettings& settings,
                    const FrameBuffers& frame);
