@@ -2,6 +2,7 @@
 
 #include "Errors/CudaErrorCheck.h"
 #include "Kernels/ImageGrid.h"
+#include "Kernels/SharedTile.h"
 #include "Kernels/SpatialKernels_Cuda.h"
 #include "Log/LogMessage.h"
 
@@ -46,7 +47,7 @@ template <bool AlongColumns>
 __device__ __forceinline__ void gaussianPass(int width, int height, cudaTextureObject_t source,
                                              cudaSurfaceObject_t destination, int radius, float sigma, int extraTiles)
 {
-    __shared__ float4 tile[3 * kPassTile];
+    ONDRELLE_SHARED_TILE(float4, tile, 3 * kPassTile);
     const int lane = static_cast<int>(AlongColumns ? threadIdx.y : threadIdx.x);
     const int line = static_cast<int>(AlongColumns ? blockIdx.x : blockIdx.y);
     const int start = static_cast<int>(AlongColumns ? blockIdx.y : blockIdx.x) * kPassTile;
