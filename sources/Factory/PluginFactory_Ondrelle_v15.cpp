@@ -13,6 +13,8 @@
 #include "Modules/ColorManagement/ColorManagementModule.h"
 #include "Modules/Contrast/ContrastModule.h"
 #include "Modules/DominantColors/DominantModule.h"
+#include "Modules/TF3D/TF3DModule.h"
+#include "Modules/Effects/EffectsModule.h"
 #include "OndrelleDispatcher_Cuda.h"
 #include "Platform/Paths.h"
 #include "Platform/PlatformName.h"
@@ -36,6 +38,8 @@ void describeLookModules(OFX::ImageEffectDescriptor& d, OFX::GroupParamDescripto
 {
     ContrastModule::describe(d, &transforms, childPresets);
     DominantModule::describe(d, &transforms, childPresets);
+    TF3DModule::describe(d, &transforms, childPresets);
+    EffectsModule::describe(d, &transforms, childPresets);
 }
 
 } // namespace

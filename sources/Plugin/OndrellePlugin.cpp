@@ -6,6 +6,8 @@
 #include "Modules/ColorManagement/ColorManagementModule.h"
 #include "Modules/Contrast/ContrastModule.h"
 #include "Modules/DominantColors/DominantModule.h"
+#include "Modules/TF3D/TF3DModule.h"
+#include "Modules/Effects/EffectsModule.h"
 #include "Plugin/OndrelleProcessor.h"
 #include "Plugin/PluginParamNames.h"
 #include "Plugin/RenderContext.h"
@@ -52,12 +54,14 @@ std::vector<ModuleRecipe> OndrellePlugin::productModules()
 {
     // One line per module, in the order colorManagement, gui, contrast, dominantColors, tf3D,
     // effects, lutExport; the text is the error line logged when its constructor fails
-    // ("Could not create GUI module", "... TF3D ...", "... EFFECTS ...", "... LUT EXPORT ..." for
+    // ("Could not create GUI module", "... LUT EXPORT ..." for
     // the modules still to join).
     return {
         recipeFor<ColorManagementModule>("Could not create COLOR MANAGEMENT module"),
         recipeFor<ContrastModule>("Could not create CONTRAST module"),
         recipeFor<DominantModule>("Could not create DOMINANT module"),
+        recipeFor<TF3DModule>("Could not create TF3D module"),
+        recipeFor<EffectsModule>("Could not create EFFECTS module"),
     };
 }
 

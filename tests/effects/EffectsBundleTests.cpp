@@ -1,0 +1,137 @@
+// The effects module as a host sees it: the real bundle in our OpenFX host, its parameters as
+// described, and a render in host memory through the stand-in.
+
+#include "Modules/ColorManagement/ColorManagementSettings.h"
+
+#include <OfxHost/Host.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using ofxhost::ParamValue;
+
+// The bundle is loaded once for the suite: libgomp, which it pulls in, leaves its pool threads
+// behind when the bundle is unloaded, so a second load in one process is not safe.
+class EffectsBundleTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_scratch = new fs::path(fs::temp_directory_path() / ("ondrelle-effects-" + std::to_string(::getpid())));
+        fs::create_directories(*s_scratch);
+        ::setenv("XDG_DATA_HOME", s_scratch->c_str(), 1);
+        s_host = new ofxhost::Host();
+        s_bundle = ofxhost::Bundle::open(*s_host, PLUGIN_BUNDLE).release();
+    }
+
+    static void TearDownTestSuite()
+    {
+        fs::remove_all(*s_scratch);
+        delete s_scratch;
+    }
+
+    void SetUp() override
+    {
+        ofxhost::Plugin* plugin = s_bundle->find("vexa.ondrelle.1.5");
+        ASSERT_NE(plugin, nullptr);
+        instance = plugin->createInstance(kOfxImageEffectContextFilter);
+        ASSERT_NE(instance, nullptr);
+    }
+
+    void TearDown() override { instance.reset(); }
+
+    void set(const std::string& name, double value)
+    {
+        ASSERT_EQ(instance->setValue(name, ParamValue::number(value)), kOfxStatOK) << name;
+    }
+
+    // Red of one grey pixel after the render.
+    float renderGrey(float value)
+    {
+        ofxhost::Image source = ofxhost::Image::rgba(1, 1);
+        ofxhost::Image output = ofxhost::Image::rgba(1, 1);
+        float* p = source.floatPixel(0, 0);
+        p[0] = p[1] = p[2] = value;
+        p[3] = 1.0f;
+        EXPECT_EQ(instance->render(0.0, {1.0, 1.0}, {0, 0, 1, 1}, source, output), kOfxStatOK);
+        return output.floatPixel(0, 0)[0];
+    }
+
+    std::unique_ptr<ofxhost::Instance> instance;
+
+private:
+    static inline fs::path* s_scratch = nullptr;
+    // Kept loaded until the process ends.
+    static inline ofxhost::Host* s_host = nullptr;
+    static inline ofxhost::Bundle* s_bundle = nullptr;
+};
+
+TEST_F(EffectsBundleTest, ParametersSitInTheirGroupsInTableOrder)
+{
+    struct Expected {
+        const char* name;
+        const char* label;
+        double value;
+        double max;
+        const char* parent;
+    };
+    const Expected doubles[] = {
+        {"effects_globalBlend", "global blend", 1.0, 1.0, "group_effects_module"},
+        {"effects_freqBlend", "frequency blend", 0.0, 10.0, "group_effects_module"},
+        {"effects_bleachBypass", "bleach strength", 0.0, 1.0, "bleachBypassParamsGPD"},
+        {"effects_bleachHighlights", "highlights", 1.0, 1.0, "bleachBypassParamsGPD"},
+        {"effects_bleachShadows", "shadows", 1.0, 1.0, "bleachBypassParamsGPD"},
+        {"effects_bleachChroma", "chroma", 0.0, 1.0, "bleachBypassParamsGPD"},
+    };
+    std::vector<std::string> order;
+    for (const ofxhost::ParamInfo& info : instance->params())
+        if (info.name.rfind("effects_", 0) == 0 && info.type == kOfxParamTypeDouble)
+            order.push_back(info.name);
+    ASSERT_EQ(order.size(), std::size(doubles));
+    for (size_t i = 0; i < order.size(); ++i) {
+        const Expected& e = doubles[i];
+        EXPECT_EQ(order[i], e.name);
+        const ofxhost::ParamInfo info = instance->param(e.name);
+        EXPECT_EQ(info.label, e.label) << e.name;
+        EXPECT_EQ(info.defaultValue.at(), e.value) << e.name;
+        EXPECT_EQ(info.min, std::vector<double>{0.0}) << e.name;
+        EXPECT_EQ(info.max, std::vector<double>{e.max}) << e.name;
+        EXPECT_EQ(info.displayMax, info.max) << e.name;
+        EXPECT_TRUE(info.animates) << e.name;
+        EXPECT_EQ(info.parent, e.parent) << e.name;
+    }
+    const ofxhost::ParamInfo bleach = instance->param("bleachBypassParamsGPD");
+    EXPECT_EQ(bleach.label, "Bleach Bypass");
+    EXPECT_EQ(bleach.parent, "group_effects_module");
+    const ofxhost::ParamInfo group = instance->param("group_effects_module");
+    EXPECT_EQ(group.label, "4. [3D] EFFECTS");
+    EXPECT_EQ(instance->param("page_effects_module").label, "3D: Effects");
+    EXPECT_EQ(instance->param("effects_enabled").defaultValue.at(), 1.0);
+    EXPECT_EQ(instance->param("last_effects_preset").label, "[3D] effects");
+}
+
+TEST_F(EffectsBundleTest, BleachReachesTheImageUnlessASwitchOrTheBlendTakesItAway)
+{
+    set("colorManagement_cmsChoices", Vexa::kCmsAcescctAp1);
+    set("contrast_enabled", 0);
+    const float before = renderGrey(0.7f);
+    set("effects_bleachBypass", 1.0);
+    EXPECT_NEAR(renderGrey(0.7f), 0.9428f, 1e-4f);
+
+    set("effects_globalBlend", 0.0);
+    EXPECT_NEAR(renderGrey(0.7f), before, 1e-6f);
+    set("effects_globalBlend", 1.0);
+    set("global_group_3D_enabled", 0);
+    EXPECT_NEAR(renderGrey(0.7f), before, 1e-6f);
+    set("global_group_3D_enabled", 1);
+    set("effects_enabled", 0);
+    EXPECT_NEAR(renderGrey(0.7f), before, 1e-6f);
+}
+
+} // namespace
