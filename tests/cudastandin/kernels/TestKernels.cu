@@ -121,7 +121,7 @@ __global__ void k_loadAt3D(cudaSurfaceObject_t surface, int x, int y, int z, cud
     out[0] = surf3Dread<float4>(surface, x * static_cast<int>(sizeof(float4)), y, z, mode);
 }
 
-__global__ void k_scaleOffset(const float4* in, float4* out, int width, int height, float a, float b)
+__global__ void __launch_bounds__(1024) k_scaleOffset(const float4* in, float4* out, int width, int height, float a, float b)
 {
     const int x = pixelX();
     const int y = pixelY();
@@ -131,7 +131,7 @@ __global__ void k_scaleOffset(const float4* in, float4* out, int width, int heig
     out[y * width + x] = make_float4(a * c.x + b, a * c.y + b, a * c.z + b, a * c.w + b);
 }
 
-__global__ void k_copyPixels(const float4* in, float4* out, int width, int height)
+__global__ void __launch_bounds__(1024) k_copyPixels(const float4* in, float4* out, int width, int height)
 {
     const int x = pixelX();
     const int y = pixelY();
@@ -139,7 +139,7 @@ __global__ void k_copyPixels(const float4* in, float4* out, int width, int heigh
         out[y * width + x] = in[y * width + x];
 }
 
-__global__ void k_empty(int width, int height)
+__global__ void __launch_bounds__(1024) k_empty(int width, int height)
 {
     const int x = pixelX();
     const int y = pixelY();

@@ -58,7 +58,9 @@ __attribute__((always_inline)) inline void callKernel(const Tuple& args, std::in
 template <auto Kernel, class Tuple>
 __attribute__((flatten)) void runBlockThreads(const void* arguments, unsigned firstBlockX, unsigned endBlockX)
 {
-    const Tuple& args = *static_cast<const Tuple*>(arguments);
+    // A local copy, as a card keeps the parameters apart from global memory: the compiler then
+    // knows that the kernel's stores leave them alone and need not reload them per thread.
+    const Tuple args = *static_cast<const Tuple*>(arguments);
     constexpr auto indices = std::make_index_sequence<std::tuple_size_v<Tuple>>();
     const unsigned nx = blockDim.x;
     const unsigned ny = blockDim.y;
