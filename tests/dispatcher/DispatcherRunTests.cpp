@@ -147,17 +147,23 @@ TEST_F(DispatcherTest, ImagesWiderThan16KPassTheSourceThrough)
     EXPECT_EQ(launchCount("k_initModule"), 1u);
 }
 
-TEST_F(DispatcherTest, LaunchErrorIsLoggedAndLaterStagesStillRun)
+// Without the entry stage the output would hold whatever the host left in it.
+TEST_F(DispatcherTest, EntryLaunchErrorIsLoggedAndGivesTheSource)
 {
-    Frame frame(8, 8, {});
+    Frame frame(8, 8, {make_float4(0.2f, 0.4f, 0.6f, 1.0f)});
     prepare();
     failNextLaunches(1, cudaErrorLaunchOutOfResources);
-    EXPECT_TRUE(dispatcher->renderFrame(0, contrastDefaults(), {}, frame.buffers()));
+    EXPECT_FALSE(dispatcher->renderFrame(0, contrastDefaults(), {}, frame.buffers()));
+    EXPECT_TRUE(samePixels(frame.output(), frame.source()));
     const std::string log = logText();
     EXPECT_EQ(occurrences(log, "CUDA ["), 1u);
     EXPECT_NE(log.find("701 cudaErrorLaunchOutOfResources"), std::string::npos);
     EXPECT_NE(log.find("In file OndrelleDispatcher_Cuda.cpp on line "), std::string::npos);
-    EXPECT_EQ(launchCount("k_1DModule"), 1u);
+    EXPECT_EQ(launchCount("k_1DModule"), 0u);
+    EXPECT_EQ(launchCount("k_outModule"), 0u);
+
+    // The error was not sticky: the next render grades.
+    EXPECT_TRUE(dispatcher->renderFrame(0, contrastDefaults(), {}, frame.buffers()));
     EXPECT_EQ(launchCount("k_outModule"), 1u);
 }
 

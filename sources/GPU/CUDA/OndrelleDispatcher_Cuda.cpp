@@ -164,6 +164,9 @@ DeviceRecord* OndrelleDispatcher::findStreamRecord(cudaStream_t stream, int& dev
     return streamDevice(stream, device) ? findRecord(device) : nullptr;
 }
 
+// ensureDevice and clearDevice take the dispatcher lock too, although they run before the
+// render's GPU work: they create records in the map and set the clearance that renders on other
+// threads read under that lock, and both are short host-side steps.
 void OndrelleDispatcher::ensureDevice(cudaStream_t stream)
 {
     std::lock_guard lock(m_lock);
@@ -333,8 +336,9 @@ bool OndrelleDispatcher::runLocked(DeviceRecord* record, int device, cudaStream_
         return false;
     }
     waitForPreviousRun(*record, stream);
+    bool lookRan = false;
     try {
-        runStages(*record, stream, settings, frame);
+        lookRan = runStages(*record, stream, settings, frame);
     } catch (...) {
         // A 3D table the GPU could not hold fails this render; what was queued still counts
         // as this run's work for the next one to wait for.
@@ -344,7 +348,7 @@ bool OndrelleDispatcher::runLocked(DeviceRecord* record, int device, cudaStream_
     if (settings.renderContext.lutExportRender)
         ONDRELLE_CHECK_CUDA(cudaStreamSynchronize(stream));
     markRunEnd(*record, stream);
-    return true;
+    return lookRan;
 }
 
 bool OndrelleDispatcher::sizeAndMemoryAllowRun(DeviceRecord& record, int device, cudaStream_t stream,
@@ -375,7 +379,7 @@ bool OndrelleDispatcher::sizeAndMemoryAllowRun(DeviceRecord& record, int device,
     return false;
 }
 
-void OndrelleDispatcher::runStages(DeviceRecord& record, cudaStream_t stream, const OndrelleModulesSettings& settings,
+bool OndrelleDispatcher::runStages(DeviceRecord& record, cudaStream_t stream, const OndrelleModulesSettings& settings,
                                    const FrameBuffers& frame)
 {
     const int w = frame.width;
@@ -384,7 +388,18 @@ void OndrelleDispatcher::runStages(DeviceRecord& record, cudaStream_t stream, co
 
     record.smoothingCache->tick();
     record.smoothingCache->sweep();
-    checkCudaError(static_cast<int>(launchInitModule(w, h, frame.source, out, settings, stream)), __FILE__, __LINE__);
+    // A stage that fails to launch is logged and the next one runs, except at the two ends:
+    // without the entry the output holds whatever the host left in it, and without the exit it
+    // holds working values instead of the source's encoding. The source is the answer then.
+    // Errors of the calls before it were checked and logged where they happened; cleared here,
+    // the entry's check sees its own launch only.
+    cudaGetLastError();
+    const cudaError_t entry = launchInitModule(w, h, frame.source, out, settings, stream);
+    checkCudaError(static_cast<int>(entry), __FILE__, __LINE__);
+    if (entry != cudaSuccess) {
+        copySourceToOutput(stream, frame);
+        return false;
+    }
     if (contrastPreStageActive(settings.contrast))
         checkCudaError(static_cast<int>(launchPreModule(w, h, out, settings, stream)), __FILE__, __LINE__);
     if (settings.tf3D.enabled & 1)
@@ -397,7 +412,13 @@ void OndrelleDispatcher::runStages(DeviceRecord& record, cudaStream_t stream, co
     if (settings.effects.effects_enabled)
         runEffectsStage(record, stream, settings, frame);
     // The monitoring overlays come here.
-    checkCudaError(static_cast<int>(launchOutModule(w, h, frame.source, out, settings, stream)), __FILE__, __LINE__);
+    const cudaError_t exit = launchOutModule(w, h, frame.source, out, settings, stream);
+    checkCudaError(static_cast<int>(exit), __FILE__, __LINE__);
+    if (exit != cudaSuccess) {
+        copySourceToOutput(stream, frame);
+        return false;
+    }
+    return true;
 }
 
 void OndrelleDispatcher::waitForPreviousRun(DeviceRecord& record, cudaStream_t stream)

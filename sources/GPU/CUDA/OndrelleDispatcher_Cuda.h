@@ -93,7 +93,8 @@ private:
     bool runLocked(DeviceRecord* record, int device, cudaStream_t stream, const OndrelleModulesSettings& settings,
                    const FrameBuffers& frame);
     bool sizeAndMemoryAllowRun(DeviceRecord& record, int device, cudaStream_t stream, const FrameBuffers& frame);
-    void runStages(DeviceRecord& record, cudaStream_t stream, const OndrelleModulesSettings& settings,
+    // Whether the look ran; when it did not, the output holds the source.
+    bool runStages(DeviceRecord& record, cudaStream_t stream, const OndrelleModulesSettings& settings,
                    const FrameBuffers& frame);
     void waitForPreviousRun(DeviceRecord& record, cudaStream_t stream);
     void markRunEnd(DeviceRecord& record, cudaStream_t stream);
