@@ -79,7 +79,13 @@ TEST_F(PluginBundleTest, DescribesIdentityClipsAndParametersInOrderForBothContex
         "render_isInternalLutExport", "render_isThumbnail",      "render_isUIProcess",
         "render_isMinimalVRAM",    "colorManagementParamsGPD",  "group_transfos",
         "global_enabled",          "global_group_1D_enabled",   "global_group_3D_enabled",
-        "group_contrast_module",   "show_user_log"};
+        "group_contrast_module",
+        "group_tf3D_module",       "VtxSummits_Page",           "tf3DParamsGroupr",
+        "tf3DParamsGroupy",        "tf3DParamsGroupg",          "tf3DParamsGroupc",
+        "tf3DParamsGroupb",        "tf3DParamsGroupm",          "advSettingsPage",
+        "tf3DAdvancedGPD",         "satROSettingsModule",       "bleachSettingsModule",
+        "tf3DParamsGroup_enhance", "enhanceGreensParamsGPD",    "enhanceSkinsParamsGPD",
+        "enhanceLipsParamsGPD",    "show_user_log"};
     const auto isModuleMember = [](const std::string& name) {
         for (const char* key : {"colorManagement", "gui", "contrast", "dominantColors", "tf3D", "effects", "lutExport"}) {
             const std::string k = key;
