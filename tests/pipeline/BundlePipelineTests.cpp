@@ -205,6 +205,28 @@ TEST_F(BundlePipelineTest, ModulesAreDescribedInTheirGroupsAndPages)
     EXPECT_EQ(tail, expectedAfterCommon);
 }
 
+TEST_F(BundlePipelineTest, FilmLightHostsListTheGlobalSwitchesAfterTheModules)
+{
+    for (const bool filmLight : {false, true}) {
+        ofxhost::HostOptions options;
+        options.filmLight = filmLight;
+        create(std::move(options));
+        const std::vector<ofxhost::ParamInfo> params = instance->params();
+        auto position = [&](const std::string& name) {
+            for (size_t i = 0; i < params.size(); ++i)
+                if (params[i].name == name)
+                    return static_cast<long>(i);
+            ADD_FAILURE() << "no parameter " << name;
+            return -1L;
+        };
+        EXPECT_LT(position("group_hiddenRenderContext"), position("colorManagementParamsGPD"));
+        EXPECT_LT(position("colorManagementParamsGPD"), position("group_transfos"));
+        EXPECT_EQ(position("global_enabled") > position("contrast_exposure"), filmLight);
+        EXPECT_EQ(params[static_cast<size_t>(position("colorManagementParamsGPD"))].secret, filmLight);
+        instance.reset();
+    }
+}
+
 TEST_F(BundlePipelineTest, ImagesAbove16KGiveTheSourceBack)
 {
     create();
