@@ -162,6 +162,9 @@ TEST(ToneCurves, HueThreeSixtyIsHueZero)
 
 TEST(ToneCurves, NegativeLowOffsetProtectsTheDeepestValuesProgressively)
 {
+    auto shadowProtection = [](float c, float neutral, float lowOffset) {
+        return Vexa::shadowProtection(c, neutral, lowOffset, shadowProtectionShift(lowOffset));
+    };
     for (float offset : {0.0f, 0.2f, 0.5f})
         for (float c : {-0.1f, 0.0f, 0.1f, 0.3f})
             EXPECT_EQ(shadowProtection(c, kDominantMidGrey, offset), 0.0f) << offset << " " << c;

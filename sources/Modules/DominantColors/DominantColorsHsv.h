@@ -18,21 +18,26 @@ __host__ __device__ __forceinline__ float channelOf(float3 v, int k)
 // ramp between. Hues wrap, so 360 is 0 and negative hues count back from 360.
 __host__ __device__ __forceinline__ float3 pureHueColour(float hueDegrees)
 {
-    float h = fmodf(hueDegrees, kFullTurnDegrees);
-    if (h < 0.0f)
-        h += kFullTurnDegrees;
-    const float x = 1.0f - fabsf(fmodf(h / kHueSectorDegrees, 2.0f) - 1.0f);
+    float h = hueDegrees;
+    if (!(h >= 0.0f && h < kFullTurnDegrees)) {
+        h = fmodf(h, kFullTurnDegrees);
+        if (h < 0.0f)
+            h += kFullTurnDegrees;
+    }
+    // Position within a pair of sectors, fmod(h / 60, 2): each subtraction below is exact.
+    const float sector = h / kHueSectorDegrees;
+    auto ramp = [sector](float pairStart) { return 1.0f - fabsf((sector - pairStart) - 1.0f); };
     if (h < 60.0f)
-        return make_float3(1.0f, x, 0.0f);
+        return make_float3(1.0f, ramp(0.0f), 0.0f);
     if (h < 120.0f)
-        return make_float3(x, 1.0f, 0.0f);
+        return make_float3(ramp(0.0f), 1.0f, 0.0f);
     if (h < 180.0f)
-        return make_float3(0.0f, 1.0f, x);
+        return make_float3(0.0f, 1.0f, ramp(2.0f));
     if (h < 240.0f)
-        return make_float3(0.0f, x, 1.0f);
+        return make_float3(0.0f, ramp(2.0f), 1.0f);
     if (h < 300.0f)
-        return make_float3(x, 0.0f, 1.0f);
-    return make_float3(1.0f, 0.0f, x);
+        return make_float3(ramp(4.0f), 0.0f, 1.0f);
+    return make_float3(1.0f, 0.0f, ramp(4.0f));
 }
 
 // HSV(h, S, V) from the hue's pure colour: chroma C = S·V laid over m = V - C. Taking the pure

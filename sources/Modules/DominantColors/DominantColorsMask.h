@@ -54,9 +54,11 @@ __host__ __device__ __forceinline__ float saturationMask(float3 v, float satBlen
     const float lo = clampf(1.0f - kSatBlendLowSlope * satBlend, 0.0f, 1.0f);
     const float hi = kSatBlendHighEnd - satBlend;
     const float measured = invert ? clampf(kInvertedSatRange - sat, 0.0f, 1.0f) / kInvertedSatRange : sat;
-    const float q = (measured - lo) / (hi - lo);
+    const float saturated = smoothstep(clampf((measured - lo) / (hi - lo), 0.0f, 1.0f));
+    if (saturated == 0.0f)
+        return 0.0f;
     const float bright = smoothstep(clampf(luma709(v) / kMaskLumaRange, 0.0f, 1.0f));
-    return smoothstep(clampf(q, 0.0f, 1.0f)) * spow(bright, kMaskLumaPower);
+    return saturated * spow(bright, kMaskLumaPower);
 }
 
 __host__ __device__ __forceinline__ float maskedBlend(float mask, float globalBlend)

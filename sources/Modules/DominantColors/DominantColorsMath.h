@@ -32,21 +32,31 @@ __host__ __device__ __forceinline__ float dominantNeutralPoint(const DominantCol
     return s.useCustomNeutralPoint ? s.customNeutralPoint : kDominantMidGrey;
 }
 
-// 0 at u = 0, 1 at u = 1, clamped outside.
+// 0 at u = 0, 1 at u = 1, clamped outside (where the logistic needs no evaluating).
 __host__ __device__ __forceinline__ float protectionRamp(float u)
 {
+    if (u <= 0.0f)
+        return 0.0f;
+    if (u >= 1.0f)
+        return 1.0f;
     const float sigmoid = 1.0f / (1.0f + fastExp(-kProtectionSteepness * (2.0f * u - 1.0f)));
     return clampf(0.5f + 0.5f * (sigmoid - 0.5f) / (kProtectionSigmoidEdge - 0.5f), 0.0f, 1.0f);
 }
 
+// How far a negative low offset moves the shadows' protection ramp up.
+__host__ __device__ __forceinline__ float shadowProtectionShift(float lowOffset)
+{
+    return spow(kLowOffsetProtectionScale * lowOffset, kLowOffsetProtectionPower);
+}
+
 // With a non-negative low offset the shadows are never protected; a negative one protects the
-// deepest values progressively, so tinted blacks do not spread into true black.
-__host__ __device__ __forceinline__ float shadowProtection(float c, float neutral, float lowOffset)
+// deepest values progressively, so tinted blacks do not spread into true black. `shift` is
+// shadowProtectionShift(lowOffset).
+__host__ __device__ __forceinline__ float shadowProtection(float c, float neutral, float lowOffset, float shift)
 {
     if (lowOffset >= 0.0f)
         return 0.0f;
-    return protectionRamp(neutral - c - spow(kLowOffsetProtectionScale * lowOffset, kLowOffsetProtectionPower) -
-                          kDominantMidGrey);
+    return protectionRamp(neutral - c - shift - kDominantMidGrey);
 }
 
 __host__ __device__ __forceinline__ float highlightProtection(float c, float neutral, float rolloffOffset)
@@ -84,6 +94,7 @@ struct ToneCurveFrame {
     float neutral;
     float low;  // L: top of the shadows range
     float high; // H: bottom of the highlights range
+    float lowProtectionShift; // shadowProtectionShift(lowOffset) when the offset is negative
     float3 lowHue, medHue, highHue, globalHue;
     SplineTable table;
 };
@@ -94,6 +105,7 @@ __host__ __device__ __forceinline__ ToneCurveFrame makeToneCurveFrame(const Domi
     return ToneCurveFrame{n,
                           n - s.lowNeutralExtent,
                           n + s.highNeutralExtent,
+                          s.lowOffset < 0.0f ? shadowProtectionShift(s.lowOffset) : 0.0f,
                           pureHueColour(s.lowHue),
                           pureHueColour(s.medHue),
                           pureHueColour(s.highHue),
@@ -116,7 +128,7 @@ __host__ __device__ __forceinline__ ChannelTint shadowHighlightTint(float c, int
         if (sat == 0.0f)
             return kNoTint;
         const float gain = tintGain(f.lowHue, k, sat, (c + o) / (o + 1.0f), s.lowSubtractive);
-        return ChannelTint{gain, 1.0f - shadowProtection(c, f.neutral, o), oPlus};
+        return ChannelTint{gain, 1.0f - shadowProtection(c, f.neutral, o, f.lowProtectionShift), oPlus};
     }
     if (c < f.high)
         return kNoTint;
@@ -162,14 +174,21 @@ __host__ __device__ __forceinline__ float globalTintGain(float c, int k, const D
     return tintGain(f.globalHue, k, s.globalTintSat, globalTintRange(c, s, f.neutral), 0.0f);
 }
 
-// The global tint scales linear light; a gain of exactly 1 skips the decode and encode, whose
-// round trip is not exact.
-__host__ __device__ __forceinline__ float applyGlobalTint(float c, float gain, float beta)
+// The global tint scales linear light, once per part of the blend. Decoding the first part's
+// encoded result would give back its linear value (capped as the decode caps it), so both parts
+// share one decode and one encode. A gain of exactly 1 skips them: their round trip is not exact.
+__host__ __device__ __forceinline__ float applyGlobalTint(float c, float gain, BlendAboveOne beta)
 {
     if (gain == 1.0f)
         return c;
-    const float linear = acescctToLinear(c);
-    return linearToAcescct(linear + beta * (linear * gain - linear));
+    float linear = acescctToLinear(c);
+    linear += beta.first * (linear * gain - linear);
+    if (beta.second > 0.0f) {
+        if (linear > kLinearCap)
+            linear = kLinearCap;
+        linear += beta.second * (linear * gain - linear);
+    }
+    return linearToAcescct(linear);
 }
 
 template <class ChannelRule>
@@ -190,16 +209,9 @@ __host__ __device__ __forceinline__ float3 applyTintStage(float3 v, const PixelT
 __host__ __device__ __forceinline__ float3 globalTintStage(float3 v, const DominantColorsSettings& s,
                                                            const ToneCurveFrame& f, BlendAboveOne beta)
 {
-    const float3 gain = make_float3(globalTintGain(v.x, 0, s, f), globalTintGain(v.y, 1, s, f),
-                                    globalTintGain(v.z, 2, s, f));
-    auto apply = [&](float3 c, float w) {
-        return make_float3(applyGlobalTint(c.x, gain.x, w), applyGlobalTint(c.y, gain.y, w),
-                           applyGlobalTint(c.z, gain.z, w));
-    };
-    v = apply(v, beta.first);
-    if (beta.second > 0.0f)
-        v = apply(v, beta.second);
-    return v;
+    return make_float3(applyGlobalTint(v.x, globalTintGain(v.x, 0, s, f), beta),
+                       applyGlobalTint(v.y, globalTintGain(v.y, 1, s, f), beta),
+                       applyGlobalTint(v.z, globalTintGain(v.z, 2, s, f), beta));
 }
 
 // The colour tone curves section of the 1D stage. Without a usable spline table the section
