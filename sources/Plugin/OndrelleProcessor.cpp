@@ -63,6 +63,9 @@ void OndrelleProcessor::prepare()
         if (const BaseModule* module = m_slots[static_cast<std::size_t>(slot)])
             module->writeSettingsBlock(m_time, m_settings);
     finishRenderSettings(m_settings, m_renderContext, m_groups);
+    const RenderContextSettings& context = m_settings.renderContext;
+    OFX::Log::print("render context: no spatial awareness %d, LUT export %d, thumbnail %d",
+                    int(context.noSpatialAwareness), int(context.lutExportRender), int(context.thumbnailRender));
 }
 
 bool OndrelleProcessor::imagesFitGpuStages() const
