@@ -1,0 +1,23 @@
+# cmake -DBUNDLE_BINARY=<file> -DREADELF=<readelf> -P CheckBundleLinkage.cmake
+#
+# A host loads the bundle next to its own runtimes: the bundle may depend only on C system
+# libraries every Linux host has (libc and its parts, and the display libraries the dialogs and
+# the viewer use), and every symbol it imports must resolve against them.
+execute_process(COMMAND "${READELF}" -d "${BUNDLE_BINARY}" OUTPUT_VARIABLE dynamic RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "readelf failed on ${BUNDLE_BINARY}")
+endif()
+string(REGEX MATCHALL "Shared library: \\[[^]]*\\]" needed "${dynamic}")
+set(allowed "^(libc|libm|libdl|libpthread|librt|ld-linux-x86-64|ld-linux|libEGL|libGL|libGLX|libOpenGL|libX11|libXext|libxcb)\\.so")
+foreach(entry IN LISTS needed)
+  string(REGEX REPLACE "Shared library: \\[(.*)\\]" "\\1" library "${entry}")
+  if(NOT library MATCHES "${allowed}")
+    message(FATAL_ERROR "${BUNDLE_BINARY} needs ${library}; only C system libraries may stay dynamic")
+  endif()
+endforeach()
+
+execute_process(COMMAND ldd -r "${BUNDLE_BINARY}" OUTPUT_VARIABLE resolved ERROR_VARIABLE unresolved RESULT_VARIABLE status)
+if(unresolved MATCHES "undefined symbol" OR resolved MATCHES "undefined symbol")
+  message(FATAL_ERROR "${BUNDLE_BINARY} has unresolved symbols:\n${unresolved}${resolved}")
+endif()
+message(STATUS "needs: ${needed}")
