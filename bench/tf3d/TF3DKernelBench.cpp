@@ -1,19 +1,35 @@
 // The GPU stages through the CUDA runtime: on the stand-in this is the CPU route's cost of
-// rebuilding the 128³ table after a change of look, and of one UHD frame's lattice stage.
+// rebuilding the 128³ table after a change of look, and of one UHD frame's lattice stage, next to
+// OpenColorIO's CPU processor applying the same look as a 65³ .cube (tetrahedral) on the same
+// frame, which is the same work: one tetrahedral lookup per pixel. The stand-in's worker pool
+// follows ONDRELLE_STANDIN_WORKERS and OpenColorIO's apply uses one thread, so run with
+// ONDRELLE_STANDIN_WORKERS=1 for a core-for-core comparison.
 
+#include <cmath>
+#include <filesystem>
+#include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include <OpenColorIO/OpenColorIO.h>
 #include <benchmark/benchmark.h>
 #include <cuda_runtime.h>
 
 #include "GPU/CUDA/TF3DKernels_Cuda.h"
+#include "Lut/CubeLut.h"
 #include "Modules/TF3D/TF3DDefaults.h"
+#include "Modules/TF3D/TF3DVertexTransformation.h"
 
 namespace {
 
 using namespace Vexa;
+namespace OCIO = OCIO_NAMESPACE;
 
 constexpr int kLatticeSize = 128;
+constexpr int kCubeSize = 65;
+constexpr int kUhdWidth = 3840;
+constexpr int kUhdHeight = 2160;
 
 struct Volume {
     cudaArray_t array = nullptr;
@@ -59,28 +75,113 @@ void BM_PrepKernel128(benchmark::State& state)
 }
 BENCHMARK(BM_PrepKernel128)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
+// The two frames both stages run on: "graded" is footage-like, smooth gradients with a little
+// grain, so neighbouring pixels look up neighbouring lattice cells; "scattered" jumps across the
+// whole range from pixel to pixel (about 2% above 1.368, where Exec also evaluates T), the worst
+// case for the caches.
+enum FrameKind : int { kGradedFrame = 0, kScatteredFrame = 1 };
+
+std::vector<float4> makeFrame(FrameKind kind)
+{
+    std::vector<float4> f(static_cast<size_t>(kUhdWidth) * kUhdHeight);
+    for (int y = 0; y < kUhdHeight; ++y) {
+        for (int x = 0; x < kUhdWidth; ++x) {
+            const size_t i = static_cast<size_t>(y) * kUhdWidth + x;
+            if (kind == kScatteredFrame) {
+                f[i] = make_float4(float(i % 977) / 700.0f, float(i % 613) / 500.0f, float(i % 331) / 300.0f, 1.0f);
+                continue;
+            }
+            const float grain = 0.01f * (float((i * 2654435761u) % 1000u) / 500.0f - 1.0f);
+            const float u = float(x) / kUhdWidth, v = float(y) / kUhdHeight;
+            f[i] = make_float4(0.15f + 0.7f * u + 0.08f * sinf(13.0f * v) + grain,
+                               0.2f + 0.6f * v + 0.08f * sinf(17.0f * u) + grain,
+                               0.3f + 0.4f * sinf(3.0f * (u + v)) * sinf(3.0f * (u + v)) + grain, 1.0f);
+        }
+    }
+    return f;
+}
+
+const std::vector<float4>& uhdFrame(FrameKind kind)
+{
+    static const std::vector<float4> graded = makeFrame(kGradedFrame);
+    static const std::vector<float4> scattered = makeFrame(kScatteredFrame);
+    return kind == kGradedFrame ? graded : scattered;
+}
+
+void frameKinds(benchmark::internal::Benchmark* b)
+{
+    b->ArgName("scattered")->Arg(kGradedFrame)->Arg(kScatteredFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
 void BM_ExecKernelUHD(benchmark::State& state)
 {
-    constexpr int width = 3840, height = 2160;
     Volume volume;
     const TF3DSettings s = gradedLook();
     launchTF3DMainModulePrep(kLatticeSize, volume.surface, s, 0);
-    std::vector<float4> frame(static_cast<size_t>(width) * height, make_float4(0.4f, 0.5f, 0.3f, 1.0f));
-    for (size_t i = 0; i < frame.size(); ++i)
-        frame[i] = make_float4(float(i % 977) / 700.0f, float(i % 613) / 500.0f, float(i % 331) / 300.0f, 1.0f);
+    const std::vector<float4>& frame = uhdFrame(static_cast<FrameKind>(state.range(0)));
     float4* image = nullptr;
     cudaMalloc(reinterpret_cast<void**>(&image), frame.size() * sizeof(float4));
     for (auto _ : state) {
         state.PauseTiming();
         cudaMemcpy(image, frame.data(), frame.size() * sizeof(float4), cudaMemcpyHostToDevice);
         state.ResumeTiming();
-        if (launchTF3DMainModuleExec(width, height, kLatticeSize, image, volume.surface, s, 0) != cudaSuccess)
+        if (launchTF3DMainModuleExec(kUhdWidth, kUhdHeight, kLatticeSize, image, volume.surface, s, 0) != cudaSuccess)
             state.SkipWithError("Exec launch failed");
     }
     cudaFree(image);
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(width) * height);
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kUhdWidth) * kUhdHeight);
 }
-BENCHMARK(BM_ExecKernelUHD)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExecKernelUHD)->Apply(frameKinds);
+
+// The graded look baked at every point of a 65³ lattice over [0, 1].
+std::string writeLookCube()
+{
+    CubeLut lut("tf3d bench");
+    lut.setSize(kCubeSize);
+    lut.resetToIdentity();
+    const TF3DSettings s = gradedLook();
+    const float last = static_cast<float>(kCubeSize - 1);
+    size_t index = 0;
+    for (int b = 0; b < kCubeSize; ++b)
+        for (int g = 0; g < kCubeSize; ++g)
+            for (int r = 0; r < kCubeSize; ++r, ++index) {
+                const float3 out = tf3d::vertexTransformation(make_float3(r / last, g / last, b / last), s);
+                lut.setEntry(index, CubeRgb{out.x, out.y, out.z});
+            }
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("tf3d-bench-" + std::to_string(::getpid()) + ".cube")).string();
+    lut.write(path);
+    return path;
+}
+
+void BM_OcioCubeLut65UHD(benchmark::State& state)
+{
+    const std::string cube = writeLookCube();
+    OCIO::FileTransformRcPtr file = OCIO::FileTransform::Create();
+    file->setSrc(cube.c_str());
+    file->setInterpolation(OCIO::INTERP_TETRAHEDRAL);
+    OCIO::ConstCPUProcessorRcPtr cpu;
+    try {
+        cpu = OCIO::Config::CreateRaw()->getProcessor(file)->getOptimizedCPUProcessor(
+            OCIO::BIT_DEPTH_F32, OCIO::BIT_DEPTH_F32, OCIO::OPTIMIZATION_DEFAULT);
+    } catch (const OCIO::Exception& e) {
+        std::filesystem::remove(cube);
+        state.SkipWithError(e.what());
+        return;
+    }
+    std::filesystem::remove(cube);
+    const std::vector<float4>& frame = uhdFrame(static_cast<FrameKind>(state.range(0)));
+    std::vector<float4> image = frame;
+    for (auto _ : state) {
+        state.PauseTiming();
+        image = frame;
+        state.ResumeTiming();
+        OCIO::PackedImageDesc desc(image.data(), kUhdWidth, kUhdHeight, 4);
+        cpu->apply(desc);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kUhdWidth) * kUhdHeight);
+}
+BENCHMARK(BM_OcioCubeLut65UHD)->Apply(frameKinds);
 
 } // namespace
 

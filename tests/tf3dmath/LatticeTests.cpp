@@ -56,6 +56,9 @@ TEST(TF3DLattice, TetrahedralLookupIsExactForAffineMaps)
     // Outside the lattice the components are looked up at its bounds.
     expectNear3(tetrahedralLookup(lattice, n, make_float3(-1.0f, 5.0f, 0.5f)), affine(make_float3(0.0f, kLatticeRange, 0.5f)), 1e-5f,
                 "clamped");
+    // A NaN or infinite component must still address a node of the lattice.
+    expectNear3(tetrahedralLookup(lattice, n, make_float3(NAN, INFINITY, -INFINITY)), affine(make_float3(0.0f, kLatticeRange, 0.0f)),
+                1e-5f, "non-finite");
 }
 
 TEST(TF3DLattice, GlobalBlendAppliesTheStageOnceThenPartlyAgain)

@@ -59,6 +59,15 @@ inline void fillLattice(float4* nodes, int n, const TF3DSettings& st)
                     latticeNodeValue(i, j, k, n, st);
 }
 
+// Position of one component along an n-node axis, in [0, n - 1]: components below 0 are
+// looked up at 0, above the range at its top, and a NaN (which fails both comparisons) at 0.
+// Comparisons rather than fminf/fmaxf, which host compilers keep as library calls.
+__host__ __device__ __forceinline__ float latticeAxisPosition(float v, int n)
+{
+    const float inRange = v > 0.0f ? (v < kLatticeRange ? v : kLatticeRange) : 0.0f;
+    return inRange / kLatticeRange * static_cast<float>(n - 1);
+}
+
 // Tetrahedral interpolation: the path from the lower corner node to the upper one raises one
 // index at a time, the axis with the largest fraction first. `lattice(i, j, k)` returns a node.
 template <class Lattice>
@@ -68,9 +77,9 @@ __host__ __device__ __forceinline__ float3 tetrahedralLookup(const Lattice& latt
     int lo[3], hi[3];
     float f[3];
     for (int a = 0; a < 3; ++a) {
-        const float c = clamp01(clampf(in[a], 0.0f, kLatticeRange) / kLatticeRange) * static_cast<float>(n - 1);
-        lo[a] = static_cast<int>(floorf(c));
-        hi[a] = min(lo[a] + 1, n - 1);
+        const float c = latticeAxisPosition(in[a], n);
+        lo[a] = static_cast<int>(c); // c >= 0, so truncation is the floor
+        hi[a] = lo[a] + 1 < n ? lo[a] + 1 : n - 1;
         f[a] = c - static_cast<float>(lo[a]);
     }
     // Axes by decreasing fraction; ties give the same value in either order.
