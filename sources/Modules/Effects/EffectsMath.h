@@ -30,25 +30,30 @@ constexpr float kSteepHalfWidth = 2.33333325f;
 // Angles beyond this (about 54.8 degrees from the grey axis) keep their saturation.
 constexpr float kMaxBleachedAngle = 1.0f;
 
+// Logistic values at the ends of the S-curves, so each pixel evaluates only the exponential that
+// depends on it: σ(-1) and σ(1) - σ(-1); σ(-7/3) and σ(7/3) - σ(-7/3); σ(5.4) - 1/2.
+constexpr float kGentleLow = 0.268941421f;
+constexpr float kGentleSpan = 0.462117157f;
+constexpr float kSteepLow = 0.0883996839f;
+constexpr float kSteepSpan = 0.823200632f;
+constexpr float kMaskHalfSpan = 0.495503727f;
+
 // S-curves mapping u = -0.5 to 0 and u = 0.5 to 1: a gentle one (logistic over [-1, 1]) and a
 // steep one (logistic over [-7/3, 7/3]).
 __host__ __device__ __forceinline__ float gentleStep(float u)
 {
-    const float lo = tf3d::sigmoid(-1.0f);
-    return (tf3d::sigmoid(2.0f * u) - lo) / (tf3d::sigmoid(1.0f) - lo);
+    return (tf3d::sigmoid(2.0f * u) - kGentleLow) / kGentleSpan;
 }
 
 __host__ __device__ __forceinline__ float steepStep(float u)
 {
-    const float lo = tf3d::sigmoid(-kSteepHalfWidth);
-    return (tf3d::sigmoid(2.0f * kSteepHalfWidth * u) - lo) / (tf3d::sigmoid(kSteepHalfWidth) - lo);
+    return (tf3d::sigmoid(2.0f * kSteepHalfWidth * u) - kSteepLow) / kSteepSpan;
 }
 
 // Saturation mask of the highlights: 0 on the grey axis, 1 from twice kMaskAngle on.
 __host__ __device__ __forceinline__ float highlightSaturationMask(float a)
 {
-    const float half = tf3d::sigmoid(kMaskSteepness) - 0.5f;
-    return fminf(1.0f, (tf3d::sigmoid(kMaskSteepness * (a / kMaskAngle / 2.0f - 1.0f)) - 0.5f) / half + 1.0f);
+    return fminf(1.0f, (tf3d::sigmoid(kMaskSteepness * (a / kMaskAngle / 2.0f - 1.0f)) - 0.5f) / kMaskHalfSpan + 1.0f);
 }
 
 // Chroma weight: 1 without chroma emphasis; with it, points close (in the (a, distance) plane)
@@ -93,17 +98,28 @@ __host__ __device__ __forceinline__ BleachedPoint bleachShadows(float R, float a
     return p;
 }
 
-// The bleached colour, before the global blend.
+// The bleached colour, before the global blend. The hue is never changed, so the chroma
+// direction (x, y)/ρ is kept and only scaled to its new length: no hue angle round trip.
 __host__ __device__ __forceinline__ float3 bleachBypass(float3 c, const EffectsSettings& fx)
 {
-    tf3d::Spherical sp = tf3d::rgbToSpherical(c);
+    float3 p = tf3d::rgbToRotated(c);
+    const float tolerance = tf3d::kGreyAxisTolerance * fmaxf(c.x, fmaxf(c.y, c.z));
+    if (fabsf(p.x) < tolerance)
+        p.x = 0.0f;
+    if (fabsf(p.y) < tolerance)
+        p.y = 0.0f;
+    const float rho = sqrtf(p.x * p.x + p.y * p.y);
+    const float a = tf3d::kSaturationScale * fmaxf(0.0f, atan2f(rho, p.z));
+    const float R = tf3d::kRadiusScale * sqrtf(rho * rho + p.z * p.z);
     // The lightness is the length projected on the grey axis, in the scaled angle.
-    const float lightness = sp.n * cosf(sp.s);
-    const BleachedPoint p = lightness > kMidGrey ? bleachHighlights(sp.n, sp.s, lightness, fx)
-                                                 : bleachShadows(sp.n, sp.s, lightness, fx);
-    sp.n = p.length;
-    sp.s = p.angle;
-    return tf3d::sphericalToRgb(sp);
+    const float lightness = R * cosf(a);
+    const BleachedPoint q = lightness > kMidGrey ? bleachHighlights(R, a, lightness, fx)
+                                                 : bleachShadows(R, a, lightness, fx);
+
+    const float length = q.length / tf3d::kRadiusScale;
+    const float angle = fmaxf(0.0f, q.angle) / tf3d::kSaturationScale;
+    const float chromaScale = rho > 0.0f ? length * sinf(angle) / rho : 0.0f;
+    return tf3d::rotatedToRgb(make_float3(p.x * chromaScale, p.y * chromaScale, length * cosf(angle)));
 }
 
 // One working pixel through the module: the bleached colour mixed in by the global blend; alpha
