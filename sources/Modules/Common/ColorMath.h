@@ -62,13 +62,13 @@ __host__ __device__ __forceinline__ float smoothstep(float x)
     return x * x * (3.0f - 2.0f * x);
 }
 
-// fminf(fmaxf(x, lo), hi) for bounds that are not NaN: a NaN x gives lo. Written with
-// comparisons because host compilers call the library for fminf and fmaxf (their NaN rule
-// differs from the SSE instructions), which costs more than the whole clamp.
+// fminf(fmaxf(x, lo), hi) for bounds that are not NaN, down to the sign of a zero: a NaN x
+// gives lo, and a tie gives the bound. Written with comparisons because host compilers call
+// the library for fminf and fmaxf, which costs more than the whole clamp.
 __host__ __device__ __forceinline__ float clampf(float x, float lo, float hi)
 {
-    const float low = x >= lo ? x : lo;
-    return low <= hi ? low : hi;
+    const float low = x > lo ? x : lo;
+    return low < hi ? low : hi;
 }
 
 __host__ __device__ __forceinline__ float lerpf(float from, float to, float w)
