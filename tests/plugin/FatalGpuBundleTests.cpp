@@ -3,6 +3,9 @@
 // The probe bundle makes the next allocation inside it fail on request (stand-in build only).
 #include "BundleTestSupport.h"
 
+#include "Log/LogFileNames.h"
+#include "Log/UserLogIdentity.h"
+
 #include <gmock/gmock.h>
 
 namespace plugintest {
@@ -54,6 +57,33 @@ TEST_F(FatalGpuTest, DeviceStaysFailedAndLaterRendersPassTheSourceThrough)
     EXPECT_EQ(occurrences(log, "[error] [FATAL] CUDA Error: out of memory"), 1u) << log;
     // Then one line per render, and no attempt to rebuild the device's buffers.
     EXPECT_EQ(occurrences(log, "is out of use since a fatal GPU error"), 3u) << log;
+}
+
+TEST_F(FatalGpuTest, ALowerFilmLightAllowanceReleasesTheDeviceBuffersAndARenderRebuildsThem)
+{
+    ofxhost::HostOptions filmLight;
+    filmLight.filmLight = true;
+    ofxhost::Instance& instance = create(PROBE_BUNDLE, "vexa.ondrelle.1.5", filmLight);
+    Vexa::UserLogIdentity identity;
+    identity.hostName = filmLight.name;
+    identity.processRole = filmLight.filmLightProcessRole;
+    const auto fatalReports = [&] { return occurrences(userLog(Vexa::logBaseName(identity)), " - GPU Memory Error\n"); };
+    ASSERT_THAT(userLog(Vexa::logBaseName(identity)), HasSubstr("Logging start"));
+    const OfxRectI window{0, 0, 8, 4};
+    ofxhost::Image source = ofxhost::Image::rgba(8, 4);
+    ofxhost::Image output = ofxhost::Image::rgba(8, 4);
+    ASSERT_EQ(instance.setAllocatedVRAM(4e9, 0), kOfxStatOK);
+    ASSERT_EQ(instance.render(0.0, {1.0, 1.0}, window, source, output), kOfxStatOK);
+
+    // The next allocation fails: only a render that rebuilds the buffers meets it.
+    ASSERT_EQ(instance.setValue("fixture_failNextAllocation", ParamValue::number(1)), kOfxStatOK);
+    ASSERT_EQ(instance.setAllocatedVRAM(8e9, 0), kOfxStatOK); // more memory: only stored
+    ASSERT_EQ(instance.render(1.0, {1.0, 1.0}, window, source, output), kOfxStatOK);
+    EXPECT_EQ(fatalReports(), 0u);
+
+    ASSERT_EQ(instance.setAllocatedVRAM(1e9, 0), kOfxStatOK); // less: the buffers go now
+    ASSERT_EQ(instance.render(2.0, {1.0, 1.0}, window, source, output), kOfxStatOK);
+    EXPECT_EQ(fatalReports(), 1u);
 }
 
 } // namespace
