@@ -1,5 +1,6 @@
 #include <cuda_runtime.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "StandInTest.h"
@@ -115,6 +116,37 @@ TEST_F(StandInTest, SurfaceBoundaryModesOutsideTheSurface)
     launchStoreAt(surface.get(), width, 0, marker, cudaBoundaryModeTrap);
     EXPECT_EQ(cudaGetLastError(), cudaErrorLaunchFailure);
     EXPECT_EQ(cudaDeviceSynchronize(), cudaErrorLaunchFailure);
+}
+
+TEST_F(StandInTest, TrapInABarrierKernelAbandonsTheLaunchAndLaterBarrierKernelsStillRun)
+{
+    constexpr int blocks = 16, threads = 64;
+    {
+        const Surface surface(make_cudaExtent(4, 4, 0), false);
+        DeviceBuffer<int> out(blocks * threads);
+        launchTrapBeforeBarrier(surface.get(), out.get(), blocks, threads);
+        EXPECT_EQ(cudaGetLastError(), cudaErrorLaunchFailure);
+        EXPECT_EQ(cudaDeviceSynchronize(), cudaErrorLaunchFailure);
+    }
+    ASSERT_EQ(cudaDeviceReset(), cudaSuccess);
+
+    // The threads left waiting at the barrier are gone; a new barrier kernel runs complete.
+    constexpr int width = 260, height = 9;
+    std::vector<float> image(width * height);
+    for (int i = 0; i < width * height; ++i)
+        image[i] = static_cast<float>(i % 23);
+    DeviceBuffer<float> in(image.size()), blurred(image.size());
+    in.upload(image);
+    launchTiledRowBlur(in.get(), blurred.get(), width, height);
+    ASSERT_EQ(cudaGetLastError(), cudaSuccess);
+    const std::vector<float> result = blurred.download();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            float sum = 0.0f;
+            for (int i = -kBlurRadius; i <= kBlurRadius; ++i)
+                sum += image[y * width + std::clamp(x + i, 0, width - 1)];
+            ASSERT_NEAR(result[y * width + x], sum / (2 * kBlurRadius + 1), 1e-5f) << x << "," << y;
+        }
 }
 
 TEST_F(StandInTest, SurfaceNeedsAnArrayMadeForLoadStore)

@@ -66,6 +66,15 @@ __global__ void k_undeclaredBarrier(int* out)
     out[threadIdx.x] = 2;
 }
 
+__global__ void k_trapBeforeBarrier(cudaSurfaceObject_t surface, int* out)
+{
+    if (threadIdx.x == 0)
+        surf2Dwrite(make_float4(0.0f, 0.0f, 0.0f, 0.0f), surface, -static_cast<int>(sizeof(float4)), 0);
+    __syncthreads();
+    out[pixelX()] = 1;
+}
+ONDRELLE_KERNEL_USES_BARRIER(k_trapBeforeBarrier);
+
 __global__ void k_sample2D(cudaTextureObject_t texture, const float4* coords, float4* out, int count)
 {
     const int i = pixelX();
@@ -167,6 +176,11 @@ void launchTiledRowBlur(const float* in, float* out, int width, int height)
 }
 
 void launchUndeclaredBarrier(int* out) { ONDRELLE_LAUNCH(k_undeclaredBarrier, dim3(1), dim3(4), 0, 0, out); }
+
+void launchTrapBeforeBarrier(cudaSurfaceObject_t surface, int* out, int blocks, int threadsPerBlock)
+{
+    ONDRELLE_LAUNCH(k_trapBeforeBarrier, dim3(blocks), dim3(threadsPerBlock), 0, 0, surface, out);
+}
 
 void launchSample2D(cudaTextureObject_t texture, const float4* coords, float4* out, int count)
 {

@@ -22,6 +22,10 @@ void launchTiledRowBlur(const float* in, float* out, int width, int height);
 // Calls __syncthreads without declaring it: must fail the launch in the stand-in.
 void launchUndeclaredBarrier(int* out);
 
+// A barrier kernel whose thread 0 of every block stores outside `surface` in trap mode before
+// the barrier; the threads that get past it set out[global thread index] to 1.
+void launchTrapBeforeBarrier(cudaSurfaceObject_t surface, int* out, int blocks, int threadsPerBlock);
+
 // out[i] = the texture at coords[i] (2D uses x, y; 3D x, y, z).
 void launchSample2D(cudaTextureObject_t texture, const float4* coords, float4* out, int count);
 void launchSample2DOneChannel(cudaTextureObject_t texture, const float4* coords, float* out, int count);

@@ -66,68 +66,110 @@ struct PooledStack {
     void deallocate(ctx::stack_context& stack) noexcept { pool->give(stack); }
 };
 
-struct BlockScheduler {
-    std::vector<ctx::fiber*> schedulerOf; // per thread: where its __syncthreads returns to
-    unsigned current = 0;
+// The fibers of one worker. Each fiber is one thread slot of a block and lives across blocks:
+// it runs the kernel for its thread, marks itself finished and parks until the next block
+// resumes it, so a block neither creates fibers nor maps stacks.
+//
+// A block always runs to the end of every thread, even after a fault (the launcher then starts
+// no further block): a fiber is never left inside a kernel, so none has to be unwound by an
+// exception thrown on its stack, which sanitizers cannot follow.
+class Crew {
+public:
+    ~Crew()
+    {
+        // Every fiber is parked between blocks; let each leave its loop and end normally.
+        m_stopping = true;
+        for (ctx::fiber& fiber : m_fibers)
+            if (fiber)
+                fiber = std::move(fiber).resume();
+    }
+
+    // Runs one block of blockDim threads to the end of each.
+    void runBlock(BlockBody body, const void* arguments)
+    {
+        const unsigned threads = blockDim.x * blockDim.y * blockDim.z;
+        m_body = body;
+        m_arguments = arguments;
+        while (m_fibers.size() < threads)
+            enlist(static_cast<unsigned>(m_fibers.size()));
+        m_finished.assign(threads, 0);
+        listThreadIndices();
+        // Each round resumes every unfinished thread once; it runs to its next barrier or to
+        // its end, so no thread passes a barrier before all have reached it.
+        for (unsigned unfinished = threads; unfinished > 0;) {
+            unfinished = 0;
+            for (unsigned i = 0; i < threads; ++i) {
+                if (m_finished[i])
+                    continue;
+                threadIdx = m_threadIndices[i];
+                m_current = i;
+                m_fibers[i] = std::move(m_fibers[i]).resume();
+                unfinished += m_finished[i] ? 0 : 1;
+            }
+        }
+    }
+
+    // Called by a thread at __syncthreads: back to the scheduler until the next round.
+    void waitAtBarrier()
+    {
+        ctx::fiber& scheduler = *m_schedulerOf[m_current];
+        scheduler = std::move(scheduler).resume();
+    }
+
+private:
+    void enlist(unsigned slot)
+    {
+        m_schedulerOf.resize(slot + 1, nullptr);
+        m_fibers.emplace_back(std::allocator_arg, PooledStack{&m_stacks}, [this, slot](ctx::fiber&& scheduler) {
+            m_schedulerOf[slot] = &scheduler;
+            while (!m_stopping) {
+                try {
+                    m_body(m_arguments, blockIdx.x, blockIdx.x + 1);
+                } catch (const ctx::detail::forced_unwind&) {
+                    throw;
+                } catch (...) {
+                    reportKernelFault(cudaErrorLaunchFailure, "exception in a kernel");
+                }
+                m_finished[slot] = 1;
+                scheduler = std::move(scheduler).resume();
+            }
+            return std::move(scheduler);
+        });
+    }
+
+    void listThreadIndices()
+    {
+        m_threadIndices.clear();
+        for (unsigned z = 0; z < blockDim.z; ++z)
+            for (unsigned y = 0; y < blockDim.y; ++y)
+                for (unsigned x = 0; x < blockDim.x; ++x)
+                    m_threadIndices.push_back(uint3{x, y, z});
+    }
+
+    StackPool m_stacks; // declared first: outlives the fibers that run on its stacks
+    std::vector<ctx::fiber> m_fibers;
+    std::vector<ctx::fiber*> m_schedulerOf; // per slot: where its __syncthreads returns to
+    std::vector<unsigned char> m_finished;
+    std::vector<uint3> m_threadIndices;
+    BlockBody m_body = nullptr;
+    const void* m_arguments = nullptr;
+    unsigned m_current = 0;
+    bool m_stopping = false;
 };
 
-thread_local BlockScheduler* t_scheduler = nullptr;
-thread_local StackPool t_stacks;
-// Kept per worker so a block allocates nothing.
-thread_local BlockScheduler t_blockScheduler;
-thread_local std::vector<ctx::fiber> t_fibers;
-thread_local std::vector<uint3> t_threadIndices;
-
-void listThreadIndices(std::vector<uint3>& indices)
-{
-    indices.clear();
-    for (unsigned z = 0; z < blockDim.z; ++z)
-        for (unsigned y = 0; y < blockDim.y; ++y)
-            for (unsigned x = 0; x < blockDim.x; ++x)
-                indices.push_back(uint3{x, y, z});
-}
+thread_local Crew t_crew;
+// The crew of the block running on this worker; null outside barrier blocks.
+thread_local Crew* t_runningCrew = nullptr;
 
 } // namespace
 
 void runBarrierBlock(BlockBody body, const void* arguments)
 {
-    const unsigned threads = blockDim.x * blockDim.y * blockDim.z;
-    BlockScheduler& scheduler = t_blockScheduler;
-    scheduler.schedulerOf.assign(threads, nullptr);
-    std::vector<ctx::fiber>& fibers = t_fibers;
-    fibers.clear();
-    listThreadIndices(t_threadIndices);
-    for (unsigned i = 0; i < threads; ++i) {
-        fibers.emplace_back(std::allocator_arg, PooledStack{&t_stacks},
-                            [&scheduler, i, body, arguments](ctx::fiber&& back) {
-                                scheduler.schedulerOf[i] = &back;
-                                try {
-                                    body(arguments, blockIdx.x, blockIdx.x + 1);
-                                } catch (const ctx::detail::forced_unwind&) {
-                                    throw;
-                                } catch (...) {
-                                    reportKernelFault(cudaErrorLaunchFailure, "exception in a kernel");
-                                }
-                                return std::move(back);
-                            });
-    }
-
-    t_scheduler = &scheduler;
-    // Each round resumes every live thread once; it runs to its next barrier or to its end, so
-    // no thread passes a barrier before all have reached it.
-    for (bool running = true; running && !kernelFaulted();) {
-        running = false;
-        for (unsigned i = 0; i < threads && !kernelFaulted(); ++i) {
-            if (!fibers[i])
-                continue;
-            threadIdx = t_threadIndices[i];
-            scheduler.current = i;
-            fibers[i] = std::move(fibers[i]).resume();
-            running = running || static_cast<bool>(fibers[i]);
-        }
-    }
-    t_scheduler = nullptr;
-    fibers.clear(); // unwinds threads left waiting after a fault
+    struct Running {
+        Running() { t_runningCrew = &t_crew; }
+        ~Running() { t_runningCrew = nullptr; }
+    } running;
+    t_crew.runBlock(body, arguments);
 }
 
 } // namespace ondrelle_standin
@@ -135,12 +177,11 @@ void runBarrierBlock(BlockBody body, const void* arguments)
 void __syncthreads()
 {
     using namespace ondrelle_standin;
-    BlockScheduler* scheduler = t_scheduler;
-    if (!scheduler) {
+    Crew* crew = t_runningCrew;
+    if (!crew) {
         reportKernelFault(cudaErrorLaunchFailure,
                           "__syncthreads in a kernel not declared with ONDRELLE_KERNEL_USES_BARRIER");
         return;
     }
-    ctx::fiber& back = *scheduler->schedulerOf[scheduler->current];
-    back = std::move(back).resume();
+    crew->waitAtBarrier();
 }
