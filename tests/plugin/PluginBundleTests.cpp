@@ -79,7 +79,7 @@ TEST_F(PluginBundleTest, DescribesIdentityClipsAndParametersInOrderForBothContex
         "render_isInternalLutExport", "render_isThumbnail",      "render_isUIProcess",
         "render_isMinimalVRAM",    "colorManagementParamsGPD",  "group_transfos",
         "global_enabled",          "global_group_1D_enabled",   "global_group_3D_enabled",
-        "group_contrast_module",
+        "group_contrast_module",   "group_dominantColors_module",
         "group_tf3D_module",       "VtxSummits_Page",           "tf3DParamsGroupr",
         "tf3DParamsGroupy",        "tf3DParamsGroupg",          "tf3DParamsGroupc",
         "tf3DParamsGroupb",        "tf3DParamsGroupm",          "advSettingsPage",
