@@ -86,10 +86,14 @@ TEST_F(FrameworkTest, ResetRestoresOnlyFlaggedParameters)
     ASSERT_EQ(instance.setValue("contrast_amount", ParamValue::number(1.7)), kOfxStatOK);
     ASSERT_EQ(instance.setValue("contrast_keep", ParamValue::number(0.9)), kOfxStatOK);
     ASSERT_EQ(instance.setValue("contrast_view", ParamValue::number(1)), kOfxStatOK);
+    ASSERT_EQ(instance.setValue("contrast_mode", ParamValue::number(2)), kOfxStatOK);
+    ASSERT_EQ(instance.setValue("contrast_count", ParamValue::number(9)), kOfxStatOK);
     ASSERT_EQ(instance.pressButton("contrast_trigger_reset"), kOfxStatOK);
     EXPECT_EQ(instance.value("contrast_amount").at(), 1.0);
     EXPECT_EQ(instance.value("contrast_view").at(), 0.0);
+    EXPECT_EQ(instance.value("contrast_mode").at(), 1.0);
     EXPECT_DOUBLE_EQ(instance.value("contrast_keep").at(), 0.9);
+    EXPECT_EQ(instance.value("contrast_count").at(), 9.0);
 }
 
 TEST_F(FrameworkTest, GroupSwitchesDisableTheirModulesOnly)
@@ -122,6 +126,18 @@ TEST_F(FrameworkTest, StoreReadOfAnUnknownNameFailsAndAWriteIsIgnored)
     ofxhost::Instance& instance = probe();
     ASSERT_EQ(instance.pressButton("contrast_probe"), kOfxStatOK);
     EXPECT_EQ(report(), "read missing: Param not found: contrast_missing|enabled=1");
+}
+
+TEST_F(FrameworkTest, StoreTypesListsAndHandsPresetValuesInRegistryOrder)
+{
+    ofxhost::Instance& instance = probe();
+    ASSERT_EQ(instance.setValue("contrast_amount", ParamValue::number(1.25)), kOfxStatOK);
+    ASSERT_EQ(instance.pressButton("contrast_storeProbe"), kOfxStatOK);
+    EXPECT_EQ(report(), "types contrast_amount:0 contrast_keep:0 contrast_view:2 contrast_count:1 contrast_mode:4 "
+                        "contrast_enabled:2 contrast_preset:5 last_contrast_preset:3 recall_contrast_preset:3"
+                        "|preset contrast_amount:0=1.25 contrast_keep:0=0.50 contrast_count:1=3 "
+                        "contrast_enabled:2=true"
+                        "|mode 2 count 7|empty value: bad variant access|empty callback: bad function call");
 }
 
 TEST_F(FrameworkTest, RenderOnlyParameterAndPresetApplicationSkipTheModules)
