@@ -2,8 +2,12 @@
 // own cost per pixel), a light per-pixel stage, a barrier kernel, and a memory-bound copy
 // against memcpy.
 // Counters ending in "_per_pixel" are nanoseconds (the library prints them with an "s").
+// Besides wall time, each benchmark reports the CPU time of the whole process (every worker
+// included): on a shared machine other jobs stretch wall time, not the work done.
 #include <benchmark/benchmark.h>
 #include <cuda_runtime.h>
+
+#include <time.h>
 
 #include <cstring>
 #include <vector>
@@ -24,8 +28,28 @@ int workers()
     return properties.multiProcessorCount;
 }
 
-// Reports nanoseconds per pixel and per pixel per worker core.
-void reportPerPixel(benchmark::State& state)
+double processCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+// CPU time of the process over the timed loop: construct before it, report after it.
+class ProcessCpuTime {
+public:
+    ProcessCpuTime() : m_start(processCpuSeconds()) {}
+    double secondsPerIteration(const benchmark::State& state) const
+    {
+        return (processCpuSeconds() - m_start) / static_cast<double>(state.iterations());
+    }
+
+private:
+    double m_start;
+};
+
+// Nanoseconds per pixel of wall time, of wall time per worker core, and of process CPU time.
+void reportPerPixel(benchmark::State& state, const ProcessCpuTime& cpu)
 {
     state.counters["ns_per_pixel"] =
         benchmark::Counter(static_cast<double>(kPixels) * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
@@ -33,15 +57,23 @@ void reportPerPixel(benchmark::State& state)
     state.counters["ns_per_pixel_core"] = benchmark::Counter(
         static_cast<double>(kPixels) * 1e-9 / workers(),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["cpu_ns_per_pixel"] = cpu.secondsPerIteration(state) * 1e9 / static_cast<double>(kPixels);
+}
+
+// Gigabytes copied per second of process CPU time.
+void reportCpuThroughput(benchmark::State& state, const ProcessCpuTime& cpu)
+{
+    state.counters["cpu_GB_per_s"] = static_cast<double>(kBytes) * 1e-9 / cpu.secondsPerIteration(state);
 }
 
 void EmptyKernelUHD(benchmark::State& state)
 {
+    const ProcessCpuTime cpu;
     for (auto _ : state)
         standin_test::launchEmpty(kWidth, kHeight);
     if (cudaGetLastError() != cudaSuccess)
         state.SkipWithError("launch failed");
-    reportPerPixel(state);
+    reportPerPixel(state, cpu);
 }
 BENCHMARK(EmptyKernelUHD)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -65,12 +97,14 @@ struct Images {
 void CopyKernelUHD(benchmark::State& state)
 {
     Images images;
+    const ProcessCpuTime cpu;
     for (auto _ : state)
         standin_test::launchCopyPixels(images.in, images.out, kWidth, kHeight);
     if (cudaGetLastError() != cudaSuccess)
         state.SkipWithError("launch failed");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kBytes));
-    reportPerPixel(state);
+    reportPerPixel(state, cpu);
+    reportCpuThroughput(state, cpu);
 }
 BENCHMARK(CopyKernelUHD)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -78,11 +112,12 @@ BENCHMARK(CopyKernelUHD)->Unit(benchmark::kMillisecond)->UseRealTime();
 void ScaleOffsetKernelUHD(benchmark::State& state)
 {
     Images images;
+    const ProcessCpuTime cpu;
     for (auto _ : state)
         standin_test::launchScaleOffset(images.in, images.in, kWidth, kHeight, 1.0f, 0.0f);
     if (cudaGetLastError() != cudaSuccess)
         state.SkipWithError("launch failed");
-    reportPerPixel(state);
+    reportPerPixel(state, cpu);
 }
 BENCHMARK(ScaleOffsetKernelUHD)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -92,22 +127,25 @@ void TiledBlurWithBarrierUHD(benchmark::State& state)
     Images images;
     const float* in = reinterpret_cast<const float*>(images.in);
     float* out = reinterpret_cast<float*>(images.out);
+    const ProcessCpuTime cpu;
     for (auto _ : state)
         standin_test::launchTiledRowBlur(in, out, kWidth, kHeight);
     if (cudaGetLastError() != cudaSuccess)
         state.SkipWithError("launch failed");
-    reportPerPixel(state);
+    reportPerPixel(state, cpu);
 }
 BENCHMARK(TiledBlurWithBarrierUHD)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void MemcpyUHD(benchmark::State& state)
 {
     Images images;
+    const ProcessCpuTime cpu;
     for (auto _ : state) {
         std::memcpy(images.out, images.in, kBytes);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kBytes));
+    reportCpuThroughput(state, cpu);
 }
 BENCHMARK(MemcpyUHD)->Unit(benchmark::kMillisecond)->UseRealTime();
 
