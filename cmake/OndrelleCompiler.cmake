@@ -15,4 +15,3 @@ if(ONDRELLE_SANITIZE)
 endif()
 
 find_package(Threads REQUIRED)
-find_package(OpenMP)

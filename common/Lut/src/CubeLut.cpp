@@ -107,11 +107,9 @@ std::size_t CubeLut::copy1DTo(std::span<float> out) const
     const std::size_t count = std::min(m_table1D.size(), out.size() / 3);
     const CubeRgb* source = m_table1D.data();
     float* target = out.data();
-    const auto entries = static_cast<std::ptrdiff_t>(count);
-#ifdef _OPENMP
-#pragma omp parallel for schedule(static)
-#endif
-    for (std::ptrdiff_t i = 0; i < entries; ++i) {
+    // One thread: the table is small, and a thread pool started inside a plug-in keeps running
+    // after the host unloads the bundle, which takes the host down with it.
+    for (std::size_t i = 0; i < count; ++i) {
         target[3 * i + 0] = source[i].r;
         target[3 * i + 1] = source[i].g;
         target[3 * i + 2] = source[i].b;

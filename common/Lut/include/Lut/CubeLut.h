@@ -86,8 +86,7 @@ public:
     const std::vector<CubeRgb>& getTable3D() const { return m_table3D; }
     const CubeRgb& getEntry3D(std::int32_t r, std::int32_t g, std::int32_t b) const;
 
-    // Copies the 1D entries as consecutive red, green, blue floats, split over worker
-    // threads. Never reads past the entries held nor writes past `out`; returns the number
+    // Copies the 1D entries as consecutive red, green, blue floats. Never reads past the entries held nor writes past `out`; returns the number
     // of entries copied, which is what the receiver may use.
     std::size_t copy1DTo(std::span<float> out) const;
 
