@@ -179,6 +179,22 @@ TEST_F(FrameworkTest, AFailingModuleConstructorStopsTheSequence)
     EXPECT_DOUBLE_EQ(instance.value("lutExport_amount").at(), 1.8);
 }
 
+TEST_F(FrameworkTest, AGuardedWriteFromARenderIsLoggedAndStillMade)
+{
+    ofxhost::Instance& instance = probe();
+    const OfxRectI window{0, 0, 4, 2};
+    ofxhost::Image source = ofxhost::Image::rgba(4, 2);
+    ofxhost::Image output = ofxhost::Image::rgba(4, 2);
+    ASSERT_EQ(instance.render(0.0, {1.0, 1.0}, window, source, output), kOfxStatOK);
+    EXPECT_THAT(userLog(), Not(HasSubstr("called from render thread")));
+
+    ASSERT_EQ(instance.setValue("contrast_enabled", ParamValue::number(0)), kOfxStatOK);
+    ASSERT_EQ(instance.setValue("fixture_writeWhileRendering", ParamValue::number(1)), kOfxStatOK);
+    ASSERT_EQ(instance.render(0.0, {1.0, 1.0}, window, source, output), kOfxStatOK);
+    EXPECT_THAT(userLog(), HasSubstr("[warning] OFX::Param::setValue called from render thread\n"));
+    EXPECT_EQ(instance.value("contrast_enabled").at(), 1.0);
+}
+
 TEST_F(FrameworkTest, MemoryEstimateIsKeptForTheSameWindowSize)
 {
     ofxhost::Instance& instance = probe();
