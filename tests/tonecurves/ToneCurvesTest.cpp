@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace Vexa {
 namespace {
@@ -138,6 +139,24 @@ TEST(ToneCurves, BlendAboveOneReappliesTheSameTint)
         EXPECT_NEAR(channelOf(twice, k) / c, r * r, 1e-6f);
         EXPECT_NEAR(channelOf(oneAndHalf, k) / c, r * (1.0f + 0.5f * (r - 1.0f)), 1e-6f);
     }
+}
+
+// Values no tint reaches keep their exact value, infinities included: inf - inf must not turn
+// them into NaN.
+TEST(ToneCurves, InfiniteValuesPassThroughWhereNoTintReaches)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    DominantColorsSettings s = defaultToneCurves();
+    s.highSat = 1.0f;
+    s.medSat = 0.3f;
+    s.lowSat = 1.0f;
+    s.globalTintEnabled = true;
+    s.globalTintSat = 0.4f;
+    s.global_blend = 1.5f;
+    const float3 out = toneCurves(make_float3(inf, 0.414f, -inf), s);
+    EXPECT_EQ(out.x, inf);
+    EXPECT_EQ(out.z, -inf);
+    EXPECT_FALSE(std::isnan(out.y));
 }
 
 TEST(ToneCurves, HueThreeSixtyIsHueZero)

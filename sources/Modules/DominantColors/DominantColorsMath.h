@@ -74,8 +74,12 @@ struct ChannelTint {
 
 constexpr ChannelTint kNoTint{1.0f, 1.0f, 0.0f};
 
+// A gain of 1 leaves the channel as it is: the general form would turn an infinite value into
+// NaN (inf - inf).
 __host__ __device__ __forceinline__ float applyChannelTint(float c, const ChannelTint& tint, float beta)
 {
+    if (tint.gain == 1.0f)
+        return c;
     return c + beta * tint.keep * ((c + tint.shift) * tint.gain - tint.shift - c);
 }
 
@@ -214,13 +218,22 @@ __host__ __device__ __forceinline__ float3 globalTintStage(float3 v, const Domin
                        applyGlobalTint(v.z, globalTintGain(v.z, 2, s, f), beta));
 }
 
+// Whether any tint has strength or the mask is shown. Without either every gain is exactly 1,
+// so the section would return the pixel unchanged: it is skipped before the mask's
+// transcendentals (the default look).
+__host__ __device__ __forceinline__ bool toneCurvesAct(const DominantColorsSettings& s)
+{
+    return s.visualizeSatBlend || (s.lowEnabled && s.lowSat != 0.0f) || (s.medEnabled && s.medSat != 0.0f) ||
+           (s.highEnabled && s.highSat != 0.0f) || (s.globalTintEnabled && s.globalTintSat != 0.0f);
+}
+
 // The colour tone curves section of the 1D stage. Without a usable spline table the section
 // is off: the pixel passes through unchanged.
 __host__ __device__ __forceinline__ float3 dominantColorsPixel(float3 working, const DominantColorsSettings& s,
                                                                const float* splineTable, int splineCount)
 {
     const SplineTable table{splineTable, splineCount};
-    if (!s.enabled || !splineTableUsable(table))
+    if (!s.enabled || !toneCurvesAct(s) || !splineTableUsable(table))
         return working;
     const ToneCurveFrame f = makeToneCurveFrame(s, table);
     const float mask = saturationMask(working, s.sat_blend, s.invertSatBlend);
