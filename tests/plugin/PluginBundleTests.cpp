@@ -85,7 +85,8 @@ TEST_F(PluginBundleTest, DescribesIdentityClipsAndParametersInOrderForBothContex
         "tf3DParamsGroupb",        "tf3DParamsGroupm",          "advSettingsPage",
         "tf3DAdvancedGPD",         "satROSettingsModule",       "bleachSettingsModule",
         "tf3DParamsGroup_enhance", "enhanceGreensParamsGPD",    "enhanceSkinsParamsGPD",
-        "enhanceLipsParamsGPD",    "show_user_log"};
+        "enhanceLipsParamsGPD",    "group_effects_module",      "bleachBypassParamsGPD",
+        "show_user_log"};
     const auto isModuleMember = [](const std::string& name) {
         for (const char* key : {"colorManagement", "gui", "contrast", "dominantColors", "tf3D", "effects", "lutExport"}) {
             const std::string k = key;
