@@ -139,6 +139,10 @@ TEST_F(BundlePipelineTest, EveryColourSpaceRoundTripsWithTheLookOff)
 TEST_F(BundlePipelineTest, ContrastParametersReachThePixels)
 {
     create();
+    // The reference below covers colour management, exposure and flare and the contrast curve:
+    // the other look modules are switched off (a module not in the bundle needs nothing).
+    for (const char* other : {"dominantColors_enabled", "tf3D_enabled", "effects_enabled"})
+        instance->setValue(other, ParamValue::number(0));
     set("colorManagement_cmsChoices", Vexa::kCmsArriLogC3Awg3);
     set("contrast_contrast", 1.4);
     set("contrast_shoulderRolloff", 0.3);
