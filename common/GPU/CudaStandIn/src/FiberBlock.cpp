@@ -5,6 +5,7 @@
 
 #include <boost/context/fiber.hpp>
 #include <boost/context/stack_context.hpp>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -157,7 +158,9 @@ private:
     bool m_stopping = false;
 };
 
-thread_local Crew t_crew;
+// On the heap, with only pointers thread-local: a plug-in that uses the stand-in has its
+// thread-local block in the loader's small static TLS space (see builtins.h).
+thread_local std::unique_ptr<Crew> t_crew;
 // The crew of the block running on this worker; null outside barrier blocks.
 thread_local Crew* t_runningCrew = nullptr;
 
@@ -165,11 +168,13 @@ thread_local Crew* t_runningCrew = nullptr;
 
 void runBarrierBlock(BlockBody body, const void* arguments)
 {
+    if (!t_crew)
+        t_crew = std::make_unique<Crew>();
     struct Running {
-        Running() { t_runningCrew = &t_crew; }
+        explicit Running(Crew* crew) { t_runningCrew = crew; }
         ~Running() { t_runningCrew = nullptr; }
-    } running;
-    t_crew.runBlock(body, arguments);
+    } running(t_crew.get());
+    t_crew->runBlock(body, arguments);
 }
 
 } // namespace ondrelle_standin

@@ -3,8 +3,10 @@
 // The indices are per-worker variables that the launcher sets before it runs each thread of a
 // block; inline variables so a kernel and the launcher instantiated beside it share one copy.
 // Initial-exec TLS keeps each access a single %fs-relative move even inside a dlopen'ed plug-in
-// (the general model calls __tls_get_addr on every access, that is, for every pixel); the 48
-// bytes fit in the static TLS space the loader keeps for such libraries.
+// (the general model calls __tls_get_addr on every access, that is, for every pixel). The price:
+// the loader then puts the plug-in's whole thread-local block in its static TLS space, a few
+// hundred bytes shared by every such library of the process, so thread-local data in code
+// linked with the stand-in stays small (large tiles and per-worker state live on the heap).
 #pragma once
 
 #include "../vector_types.h"
