@@ -92,6 +92,9 @@ template <class Launch, class Reference>
         return ::testing::AssertionFailure() << "could not allocate the test images";
     }
     cudaMemcpy(in, padded.data(), bytes, cudaMemcpyHostToDevice);
+    // NaN in every output pixel first: a pixel the kernel skips cannot pass with whatever an
+    // earlier run left in reused memory.
+    cudaMemset(out, 0xff, bytes);
     launch(static_cast<const float4*>(in), out, width, height);
     const cudaError_t launched = cudaGetLastError();
     std::vector<float4> results(padded.size());
