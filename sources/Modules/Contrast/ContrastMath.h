@@ -165,15 +165,23 @@ __host__ __device__ __forceinline__ float3 contrastPass(float3 in, const Contras
     return lerp3(in, out, w);
 }
 
-// Contrast section of the 1D stage on a working-encoding pixel.
+// Contrast section of the 1D stage on a working-encoding pixel, with the curve made once for
+// the whole render by makeContrastCurve(s) (a kernel gets it as a launch argument).
+__host__ __device__ __forceinline__ float3 contrastPixel(float3 rgb, const ContrastSettings& s,
+                                                         const ContrastCurve& curve)
+{
+    if (!s.contrast_enabled)
+        return rgb;
+    return applyBlendAboveOne(s.contrast_blend, rgb, [&](float3 v, float w) {
+        return contrastPass(v, curve, s.contrast_lumaBlend, w);
+    });
+}
+
 __host__ __device__ __forceinline__ float3 contrastPixel(float3 rgb, const ContrastSettings& s)
 {
     if (!s.contrast_enabled)
         return rgb;
-    const ContrastCurve curve = makeContrastCurve(s);
-    return applyBlendAboveOne(s.contrast_blend, rgb, [&](float3 v, float w) {
-        return contrastPass(v, curve, s.contrast_lumaBlend, w);
-    });
+    return contrastPixel(rgb, s, makeContrastCurve(s));
 }
 
 } // namespace Vexa
