@@ -230,6 +230,30 @@ TEST_F(LutCacheTest, TablesExpireAfter126IdleRendersAndClearResetsTheCount)
     EXPECT_EQ(m_cache.renderCounter(), 127u);
 }
 
+TEST_F(LutCacheTest, TablesGoOnlyAfterTheFreeGuardOncePerRender)
+{
+    int guards = 0;
+    m_cache.setFreeGuard([&] { ++guards; });
+    TF3DSettings unmatched = look(0.5f);
+    unmatched.globalLowSat = std::numeric_limits<float>::quiet_NaN();
+    nextRender();
+    request(unmatched); // pending
+    request(unmatched); // pending in its place; the first stays readable until the next render
+    request(look(1.0f));
+    EXPECT_EQ(guards, 0);
+    nextRender();
+    EXPECT_EQ(guards, 1) << "the replaced pending table freed behind one wait";
+    nextRender();
+    EXPECT_EQ(guards, 1) << "nothing to free, no wait";
+    for (int i = 0; i < 124; ++i)
+        nextRender();
+    EXPECT_EQ(m_cache.entryCount(), 0u);
+    EXPECT_EQ(guards, 2) << "the expired entry waits too";
+    EXPECT_FALSE(m_cache.hasPendingLut());
+    nextRender();
+    EXPECT_EQ(guards, 3) << "and so does the expired pending table, freed a render later";
+}
+
 TEST_F(LutCacheTest, AFailedTableAllocationLeavesTheCacheAsItWas)
 {
     nextRender();

@@ -289,8 +289,15 @@ void OndrelleDispatcher::buildBuffers(DeviceRecord& record, int device, int widt
     throwOnFailure(cudaMalloc(reinterpret_cast<void**>(&record.frequencyBuffer), pixelCount(width, height) * sizeof(float4)),
                    kFrequencyAllocText, __LINE__);
     record.filters = std::make_unique<DeviceFilters>(device, width, height, settings);
-    if (!record.smoothingCache)
+    if (!record.smoothingCache) {
         record.smoothingCache = std::make_unique<TF3DLutCache>();
+        // A table an earlier run may still read goes only once that run is done on the GPU.
+        DeviceRecord* const owner = &record;
+        record.smoothingCache->setFreeGuard([owner] {
+            if (owner->lastRunRecorded)
+                ONDRELLE_CHECK_CUDA(cudaEventSynchronize(owner->lastRunDone));
+        });
+    }
     record.buffersReady = true;
 }
 

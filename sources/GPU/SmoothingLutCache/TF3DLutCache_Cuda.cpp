@@ -20,7 +20,17 @@ TF3DLutCache::~TF3DLutCache() { clear(); }
 void TF3DLutCache::tick()
 {
     ++m_renderCounter;
+    m_freeGuarded = false;
+    if (!m_retired.empty())
+        guardFree();
     m_retired.clear();
+}
+
+void TF3DLutCache::guardFree()
+{
+    if (!m_freeGuarded && m_freeGuard)
+        m_freeGuard();
+    m_freeGuarded = true;
 }
 
 void TF3DLutCache::sweep()
@@ -28,6 +38,7 @@ void TF3DLutCache::sweep()
     bool removed = false;
     for (auto it = m_entries.begin(); it != m_entries.end();) {
         if (m_renderCounter - it->second.lastUsed >= kExpireAfterIdleRenders) {
+            guardFree();
             it = m_entries.erase(it);
             ++m_statistics.expirations;
             removed = true;
@@ -114,6 +125,7 @@ bool TF3DLutCache::makeRoom()
             oldest = it;
     if (m_renderCounter - oldest->second.lastUsed < kEvictAfterIdleRenders)
         return false;
+    guardFree();
     m_entries.erase(oldest);
     ++m_statistics.evictions;
     publishCount();

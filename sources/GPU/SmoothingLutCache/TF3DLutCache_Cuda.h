@@ -42,10 +42,16 @@ public:
     // of the vertex transformation.
     using TableBuilder = std::function<cudaError_t(int size, TexSurf3D& lattice, cudaStream_t stream)>;
 
+    // Called before the cache frees a table that earlier queued work may still read, at most
+    // once per render: the pipeline waits there for its previous run to finish on the GPU.
+    using FreeGuard = std::function<void()>;
+
     TF3DLutCache() = default;
     ~TF3DLutCache();
     TF3DLutCache(const TF3DLutCache&) = delete;
     TF3DLutCache& operator=(const TF3DLutCache&) = delete;
+
+    void setFreeGuard(FreeGuard guard) { m_freeGuard = std::move(guard); }
 
     // Once per render, before sweep(). Tables retired during the previous render are freed
     // here: the previous render's queued stages are the last that may read them.
@@ -91,6 +97,7 @@ private:
     void retirePending();
     void retireAllTables();
     void publishCount() const;
+    void guardFree();
 
     std::unordered_map<LutKey, LutEntry, LutKeyHash> m_entries;
     std::uint32_t m_renderCounter = 0;
@@ -98,6 +105,8 @@ private:
     PendingLut m_pending;
     std::vector<std::unique_ptr<TexSurf3D>> m_retired;
     LutCacheStatistics m_statistics;
+    FreeGuard m_freeGuard;
+    bool m_freeGuarded = false; // the guard ran during this render
 };
 
 } // namespace Vexa
