@@ -29,32 +29,64 @@ __host__ __device__ __forceinline__ float3 mul(const Mat3& m, float3 v)
 }
 
 // Transcendentals: the card's fast approximations (about 1e-5 relative) in device code, the
-// precise library functions in host code, where the fast forms do not exist.
-#ifdef __CUDA_ARCH__
-#define VEXA_FAST_OR_PRECISE(fast, precise) fast
+// precise library functions in host code, where the fast forms do not exist. On the CUDA
+// stand-in, where kernels are host code, the ones with a lane form (lane_math.h) use it: the
+// library function for one thread, glibc's vector maths when a kernel's loop runs four threads
+// at once, within the card's error bounds for these functions.
+#if defined(__CUDA_ARCH__)
+#define VEXA_CARD_STANDIN_HOST(card, standin, host) card
+#elif defined(ONDRELLE_GPU_STANDIN)
+#define VEXA_CARD_STANDIN_HOST(card, standin, host) standin
 #else
-#define VEXA_FAST_OR_PRECISE(fast, precise) precise
+#define VEXA_CARD_STANDIN_HOST(card, standin, host) host
 #endif
-__host__ __device__ __forceinline__ float fastLog2(float x) { return VEXA_FAST_OR_PRECISE(__log2f, log2f)(x); }
-__host__ __device__ __forceinline__ float fastLog10(float x) { return VEXA_FAST_OR_PRECISE(__log10f, log10f)(x); }
-__host__ __device__ __forceinline__ float fastLog(float x) { return VEXA_FAST_OR_PRECISE(__logf, logf)(x); }
-__host__ __device__ __forceinline__ float fastExp(float x) { return VEXA_FAST_OR_PRECISE(__expf, expf)(x); }
-__host__ __device__ __forceinline__ float fastExp10(float x) { return VEXA_FAST_OR_PRECISE(__exp10f, exp10f)(x); }
-#undef VEXA_FAST_OR_PRECISE
+__host__ __device__ __forceinline__ float fastLog2(float x) { return VEXA_CARD_STANDIN_HOST(__log2f, ondrelle_standin_log2f, log2f)(x); }
+__host__ __device__ __forceinline__ float fastLog10(float x) { return VEXA_CARD_STANDIN_HOST(__log10f, log10f, log10f)(x); }
+__host__ __device__ __forceinline__ float fastLog(float x) { return VEXA_CARD_STANDIN_HOST(__logf, logf, logf)(x); }
+__host__ __device__ __forceinline__ float fastExp(float x) { return VEXA_CARD_STANDIN_HOST(__expf, ondrelle_standin_expf, expf)(x); }
+__host__ __device__ __forceinline__ float fastExp10(float x) { return VEXA_CARD_STANDIN_HOST(__exp10f, exp10f, exp10f)(x); }
+// exp2f and tanhf: the precise functions everywhere, with their lane forms on the stand-in.
+__host__ __device__ __forceinline__ float exp2Lanes(float x) { return VEXA_CARD_STANDIN_HOST(exp2f, ondrelle_standin_exp2f, exp2f)(x); }
+__host__ __device__ __forceinline__ float tanhLanes(float x) { return VEXA_CARD_STANDIN_HOST(tanhf, ondrelle_standin_tanhf, tanhf)(x); }
+#undef VEXA_CARD_STANDIN_HOST
 
 // x^e for x > 0, in the exp2/log2 form the GPU evaluates with its fast units.
 __host__ __device__ __forceinline__ float powPositive(float x, float e)
 {
-    return exp2f(e * fastLog2(x));
+    return exp2Lanes(e * fastLog2(x));
 }
 
 // Signed power: sign(x)*|x|^e, with spow(0, e) = 0 even for negative exponents.
 __host__ __device__ __forceinline__ float spow(float x, float e)
 {
-    if (x == 0.0f)
-        return 0.0f;
-    return copysignf(powPositive(fabsf(x), e), x);
+    const float power = copysignf(powPositive(fabsf(x), e), x);
+    return x == 0.0f ? 0.0f : power;
 }
+
+// Four values through one function as the lanes of a loop: the CUDA stand-in evaluates them
+// at once with the vector forms of the maths (lane_math.h), so `f` computes every value it may
+// select rather than branching.
+// On the stand-in the loop stays a function of its own: inlined into the launcher's loop over
+// threadIdx.x, its arrays would become per-thread arrays of that loop and no longer vectorise.
+#if defined(ONDRELLE_GPU_STANDIN) && !defined(__CUDA_ARCH__)
+#define VEXA_LANE_LOOP _Pragma("omp simd")
+#define VEXA_LANE_FUNCTION __attribute__((noinline))
+#else
+#define VEXA_LANE_LOOP
+#define VEXA_LANE_FUNCTION __forceinline__
+#endif
+template <class F>
+__host__ __device__ VEXA_LANE_FUNCTION float4 mapLanes(float4 v, F f)
+{
+    const float in[4] = {v.x, v.y, v.z, v.w};
+    float out[4];
+    VEXA_LANE_LOOP
+    for (int i = 0; i < 4; ++i)
+        out[i] = f(in[i]);
+    return make_float4(out[0], out[1], out[2], out[3]);
+}
+#undef VEXA_LANE_LOOP
+#undef VEXA_LANE_FUNCTION
 
 // Callers clamp to [0, 1] first; the curve is only meaningful there.
 __host__ __device__ __forceinline__ float smoothstep(float x)

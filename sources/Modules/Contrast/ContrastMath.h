@@ -79,11 +79,10 @@ __host__ __device__ __forceinline__ float midPushCompensation(float push, float 
 // `compensation` comes from midPushCompensation.
 __host__ __device__ __forceinline__ float midPush(float y1, float push, float compensation)
 {
-    // No push adds exactly 0 either way; the exponentials are skipped (+ 0 keeps the sign rule).
-    if (push == 0.0f)
-        return y1 + 0.0f;
+    // No push adds exactly 0 (+ 0 keeps the sign rule). The bump is computed either way and
+    // selected, so the curve has no branch.
     const float bump = push * fastExp(-kMidPushFalloff * (y1 - kContrastPivot) * (y1 - kContrastPivot));
-    return y1 + bump - compensation;
+    return push == 0.0f ? y1 + 0.0f : y1 + bump - compensation;
 }
 
 // Per-render curve constants, hoisted out of the per-channel evaluation.
@@ -109,8 +108,9 @@ __host__ __device__ __forceinline__ ContrastCurve makeContrastCurve(const Contra
                          midPushCompensation(s.contrast_midPush, s.contrast_midPushComp)};
 }
 
-// The tone curve with its mid push, for one value; NaN takes the shoulder side.
-__host__ __device__ __forceinline__ float contrastCurveValue(float v, const ContrastCurve& c)
+// The tone curve with its mid push, for one value; NaN takes the shoulder side. The curve is
+// taken by value: both sides' constants are then at hand, and picking one needs no branch.
+__host__ __device__ __forceinline__ float contrastCurveValue(float v, ContrastCurve c)
 {
     const float d = (v - kContrastPivot) * c.contrast;
     // Only the side the value lies on is evaluated: its parameters are selected first, so the
@@ -127,10 +127,10 @@ __host__ __device__ __forceinline__ float contrastCurveValue(float v, const Cont
 __host__ __device__ __forceinline__ float blackSoftClip(float v)
 {
     const float u = 1.0f - v;
-    if (!(u > 1.0f))
-        return v;
-    const float t = (fminf(kBlackSoftClipMaxInput, u) - 1.0f) / kBlackSoftClipDepth;
-    return 1.0f - (1.0f + kBlackSoftClipDepth * tanhf(t));
+    // fminf(kBlackSoftClipMaxInput, u) for the u > 1 that use it, without a library call.
+    const float t = ((u < kBlackSoftClipMaxInput ? u : kBlackSoftClipMaxInput) - 1.0f) / kBlackSoftClipDepth;
+    const float clipped = 1.0f - (1.0f + kBlackSoftClipDepth * tanhLanes(t));
+    return u > 1.0f ? clipped : v;
 }
 
 // Channel average and opponent chroma pair of a pixel.
@@ -155,13 +155,18 @@ __host__ __device__ __forceinline__ float3 chromaPreservingRgb(float a2, float x
 // One application of the curve with weight w.
 __host__ __device__ __forceinline__ float3 contrastPass(float3 in, const ContrastCurve& curve, float lumaBlend, float w)
 {
-    float3 out = make_float3(contrastCurveValue(in.x, curve), contrastCurveValue(in.y, curve),
-                             contrastCurveValue(in.z, curve));
-    if (lumaBlend > 0.0f) {
-        const LumaChroma lc = lumaChromaOf(in);
-        out = lerp3(out, chromaPreservingRgb(contrastCurveValue(lc.a, curve), lc.x, lc.y), lumaBlend);
+    // The three channels and their average go through the curve together.
+    const LumaChroma lc = lumaChromaOf(in);
+    const float4 curved =
+        mapLanes(make_float4(in.x, in.y, in.z, lc.a), [&](float v) { return contrastCurveValue(v, curve); });
+    float3 out = make_float3(curved.x, curved.y, curved.z);
+    if (lumaBlend > 0.0f)
+        out = lerp3(out, chromaPreservingRgb(curved.w, lc.x, lc.y), lumaBlend);
+    // The soft clip changes negative values only.
+    if (out.x < 0.0f || out.y < 0.0f || out.z < 0.0f) {
+        const float4 clipped = mapLanes(make_float4(out.x, out.y, out.z, 0.0f), [](float v) { return blackSoftClip(v); });
+        out = make_float3(clipped.x, clipped.y, clipped.z);
     }
-    out = make_float3(blackSoftClip(out.x), blackSoftClip(out.y), blackSoftClip(out.z));
     return lerp3(in, out, w);
 }
 

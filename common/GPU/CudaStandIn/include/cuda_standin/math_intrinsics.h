@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "lane_math.h"
 #include "qualifiers.h"
 
 __host__ __device__ __forceinline__ float __expf(float x) { return ::expf(x); }

@@ -1,0 +1,33 @@
+// Single-precision functions that a kernel's loop over threadIdx.x may evaluate four threads at
+// a time. Each is declared with a vector form (x86-64 vector ABI, SSE registers:
+// _ZGVbN4v_<name>), so a loop under `#pragma omp simd` whose body is free of branches calls the
+// vector form once per four threads. One thread at a time they are the C library's functions.
+//
+// The vector forms are glibc's vector maths (libmvec), found when first used; where it is
+// missing each lane is the C library's function. Measured worst errors of glibc 2.36's forms
+// against the exact value: exp2f 1.1 ulp, tanhf 1.1 ulp, exp10f 1.8 ulp, log10f 2.2 ulp,
+// log2f 2.4 ulp, expf 2.8 ulp, logf 3.9 ulp (near 1, where the card bounds the absolute error),
+// all inside the card's bounds for the functions the kernels call (exp2f and tanhf 2 ulp; the
+// fast __log2f, __expf, __exp10f, __log10f and __logf that the stand-in maps here allow more).
+// NaN and infinities come out as the C library gives them.
+#pragma once
+
+#include "qualifiers.h"
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define ONDRELLE_STANDIN_LANE_FORM __attribute__((simd("notinbranch"), const, nothrow, visibility("hidden")))
+#else
+#define ONDRELLE_STANDIN_LANE_FORM __attribute__((const, nothrow, visibility("hidden")))
+#endif
+
+extern "C" {
+ONDRELLE_STANDIN_LANE_FORM float ondrelle_standin_exp2f(float x);
+ONDRELLE_STANDIN_LANE_FORM float ondrelle_standin_log2f(float x);
+ONDRELLE_STANDIN_LANE_FORM float ondrelle_standin_expf(float x);
+ONDRELLE_STANDIN_LANE_FORM float ondrelle_standin_tanhf(float x);
+ONDRELLE_STANDIN_LANE_FORM float ondrelle_standin_exp10f(float x);
+ONDRELLE_STANDIN_LANE_FORM float ondrelle_standin_log10f(float x);
+ONDRELLE_STANDIN_LANE_FORM float ondrelle_standin_logf(float x);
+}
+
+#undef ONDRELLE_STANDIN_LANE_FORM
