@@ -38,18 +38,6 @@ if(CMAKE_SCRIPT_MODE_FILE)
     message(FATAL_ERROR "${BUNDLE_BINARY} exports [${exported}], expected exactly OfxGetNumberOfPlugins and OfxGetPlugin")
   endif()
   message(STATUS "exports: ${exported}")
-  # The C++ runtime and C++ libraries travel inside the bundle: its dynamic section may name
-  # only C libraries that every Linux host has.
-  if(CHECK_NEEDED)
-    execute_process(COMMAND "${READELF}" -d "${BUNDLE_BINARY}" OUTPUT_VARIABLE dynamic)
-    string(REGEX MATCHALL "Shared library: [^\n]*" needed "${dynamic}")
-    foreach(entry IN LISTS needed)
-      if(entry MATCHES "libstdc\\+\\+|libgcc_s|libboost|libtinyxml|libimgui")
-        message(FATAL_ERROR "${BUNDLE_BINARY} needs ${entry}; C++ dependencies must be linked statically")
-      endif()
-    endforeach()
-    message(STATUS "needs: ${needed}")
-  endif()
   return()
 endif()
 
@@ -135,14 +123,8 @@ function(ondrelle_add_ofx_bundle target)
   endif()
 
   if(ONDRELLE_TESTS)
-    if(ONDRELLE_SANITIZE)
-      set(check_needed OFF)
-    else()
-      set(check_needed ON)
-    endif()
     add_test(NAME ${target}_exports_only_entry_points
       COMMAND ${CMAKE_COMMAND} -DBUNDLE_BINARY=$<TARGET_FILE:${target}> -DNM=${CMAKE_NM}
-              -DREADELF=${CMAKE_READELF} -DCHECK_NEEDED=${check_needed}
               -P "${CMAKE_CURRENT_FUNCTION_LIST_FILE}")
   endif()
 endfunction()

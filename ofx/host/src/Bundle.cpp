@@ -105,6 +105,12 @@ Effect* PluginState::contextDescriptor(const std::string& context) const {
 
 namespace {
 
+#if ONDRELLE_HOST_KEEP_BUNDLES_MAPPED
+constexpr int kKeepMapped = RTLD_NODELETE;
+#else
+constexpr int kKeepMapped = 0;
+#endif
+
 std::filesystem::path binaryIn(const std::filesystem::path& path) {
   namespace fs = std::filesystem;
   if (!fs::is_directory(path)) return path;
@@ -127,7 +133,7 @@ std::unique_ptr<Bundle> Bundle::open(Host& host, const std::filesystem::path& pa
   state->binaryPath = binary;
   state->bundlePath = std::filesystem::is_directory(path) ? path : binary.parent_path();
   dlerror();
-  state->library = dlopen(binary.c_str(), RTLD_NOW | RTLD_LOCAL);
+  state->library = dlopen(binary.c_str(), RTLD_NOW | RTLD_LOCAL | kKeepMapped);
   if (state->library == nullptr) {
     const char* why = dlerror();
     throw HostError("cannot load " + binary.string() + ": " + (why ? why : "unknown error"));
