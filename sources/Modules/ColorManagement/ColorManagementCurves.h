@@ -1,8 +1,9 @@
 #pragma once
 // Camera log encodings: code value <-> linear light, one pair per "i/o colorspace" option.
-// Each rule is the vendor's published curve with its published constants. A rule may evaluate
-// a logarithm of a negative number on the branch it does not select; the selected branch is
-// always finite for finite input, so that NaN never escapes.
+// Each rule is the vendor's published curve with its published constants. A rule evaluates its
+// log segment for every value and then selects (so the stand-in can run a pixel's channels as
+// vector lanes); that may take a logarithm of a negative number on the side it does not select,
+// while the selected side is always finite for finite input, so that NaN never escapes.
 
 #include "ColorManagementSettings.h"
 #include "../Common/ColorMath.h"
@@ -21,11 +22,13 @@ constexpr float kAcescctB = 0.0729055342f;
 
 __host__ __device__ __forceinline__ float acescctToLinear(float x)
 {
-    return x > kAcescctCodeBreak ? fminf(exp2f(17.52f * x - 9.72f), kLinearCap) : (x - kAcescctB) / kAcescctA;
+    const float logSegment = minBound(exp2Lanes(17.52f * x - 9.72f), kLinearCap);
+    return x > kAcescctCodeBreak ? logSegment : (x - kAcescctB) / kAcescctA;
 }
 __host__ __device__ __forceinline__ float linearToAcescct(float y)
 {
-    return y > kAcescctLinearBreak ? (fastLog2(y) + 9.72f) / 17.52f : kAcescctA * y + kAcescctB;
+    const float logSegment = (fastLog2(y) + 9.72f) / 17.52f;
+    return y > kAcescctLinearBreak ? logSegment : kAcescctA * y + kAcescctB;
 }
 
 // DaVinci Intermediate.
@@ -37,11 +40,13 @@ constexpr float kDiLinearSlope = 10.44426855f;
 
 __host__ __device__ __forceinline__ float davinciIntermediateToLinear(float x)
 {
-    return x > kDiCodeBreak ? fminf(exp2f(x / kDiLogScale - 7.0f) - kDiOffset, kLinearCap) : x / kDiLinearSlope;
+    const float logSegment = minBound(exp2Lanes(x / kDiLogScale - 7.0f) - kDiOffset, kLinearCap);
+    return x > kDiCodeBreak ? logSegment : x / kDiLinearSlope;
 }
 __host__ __device__ __forceinline__ float linearToDavinciIntermediate(float y)
 {
-    return y > kDiLinearBreak ? (fastLog2(y + kDiOffset) + 7.0f) * kDiLogScale : y * kDiLinearSlope;
+    const float logSegment = (fastLog2(y + kDiOffset) + 7.0f) * kDiLogScale;
+    return y > kDiLinearBreak ? logSegment : y * kDiLinearSlope;
 }
 
 // ARRI LogC3 at exposure index 800.
@@ -56,11 +61,13 @@ constexpr float kLogC3F = 0.092809f;
 
 __host__ __device__ __forceinline__ float arriLogC3ToLinear(float x)
 {
-    return x > kLogC3CodeBreak ? (fastExp10((x - kLogC3D) / kLogC3C) - kLogC3B) / kLogC3A : (x - kLogC3F) / kLogC3E;
+    const float logSegment = (fastExp10((x - kLogC3D) / kLogC3C) - kLogC3B) / kLogC3A;
+    return x > kLogC3CodeBreak ? logSegment : (x - kLogC3F) / kLogC3E;
 }
 __host__ __device__ __forceinline__ float linearToArriLogC3(float y)
 {
-    return y > kLogC3LinearBreak ? kLogC3C * fastLog10(kLogC3A * y + kLogC3B) + kLogC3D : kLogC3E * y + kLogC3F;
+    const float logSegment = kLogC3C * fastLog10(kLogC3A * y + kLogC3B) + kLogC3D;
+    return y > kLogC3LinearBreak ? logSegment : kLogC3E * y + kLogC3F;
 }
 
 // ARRI LogC4. a = (2^18 - 16) / 117.45, b = (1023 - 95) / 1023, c = 95 / 1023; the linear
@@ -74,11 +81,13 @@ constexpr float kLogC4T = -0.0180569961f;
 
 __host__ __device__ __forceinline__ float arriLogC4ToLinear(float x)
 {
-    return x > 0.0f ? (exp2f(14.0f * (x - kLogC4C) / kLogC4B + 6.0f) - 64.0f) / kLogC4A : x * kLogC4S + kLogC4T;
+    const float logSegment = (exp2Lanes(14.0f * (x - kLogC4C) / kLogC4B + 6.0f) - 64.0f) / kLogC4A;
+    return x > 0.0f ? logSegment : x * kLogC4S + kLogC4T;
 }
 __host__ __device__ __forceinline__ float linearToArriLogC4(float y)
 {
-    return y > kLogC4T ? ((fastLog2(kLogC4A * y + 64.0f) - 6.0f) / 14.0f) * kLogC4B + kLogC4C : (y - kLogC4T) / kLogC4S;
+    const float logSegment = ((fastLog2(kLogC4A * y + 64.0f) - 6.0f) / 14.0f) * kLogC4B + kLogC4C;
+    return y > kLogC4T ? logSegment : (y - kLogC4T) / kLogC4S;
 }
 
 // RED Log3G10 (the code value 0 sits at linear -0.01).
@@ -89,11 +98,13 @@ constexpr float kLog3G10G = 15.1927f;
 
 __host__ __device__ __forceinline__ float redLog3G10ToLinear(float x)
 {
-    return x > 0.0f ? (fastExp10(x / kLog3G10A) - 1.0f) / kLog3G10B - kLog3G10C : x / kLog3G10G - kLog3G10C;
+    const float logSegment = (fastExp10(x / kLog3G10A) - 1.0f) / kLog3G10B - kLog3G10C;
+    return x > 0.0f ? logSegment : x / kLog3G10G - kLog3G10C;
 }
 __host__ __device__ __forceinline__ float linearToRedLog3G10(float y)
 {
-    return y > -kLog3G10C ? kLog3G10A * fastLog10((y + kLog3G10C) * kLog3G10B + 1.0f) : (y + kLog3G10C) * kLog3G10G;
+    const float logSegment = kLog3G10A * fastLog10((y + kLog3G10C) * kLog3G10B + 1.0f);
+    return y > -kLog3G10C ? logSegment : (y + kLog3G10C) * kLog3G10G;
 }
 
 // Sony S-Log3, written in 10-bit code values as Sony publishes it.
@@ -103,13 +114,13 @@ constexpr float kSLog3LinearCode = 76.2102946929f;
 
 __host__ __device__ __forceinline__ float sonySLog3ToLinear(float x)
 {
-    return x >= kSLog3CodeBreak ? fastExp10((1023.0f * x - 420.0f) / 261.5f) * 0.19f - 0.01f
-                                : (1023.0f * x - 95.0f) * kSLog3LinearBreak / kSLog3LinearCode;
+    const float logSegment = fastExp10((1023.0f * x - 420.0f) / 261.5f) * 0.19f - 0.01f;
+    return x >= kSLog3CodeBreak ? logSegment : (1023.0f * x - 95.0f) * kSLog3LinearBreak / kSLog3LinearCode;
 }
 __host__ __device__ __forceinline__ float linearToSonySLog3(float y)
 {
-    return y >= kSLog3LinearBreak ? (420.0f + 261.5f * fastLog10((y + 0.01f) / 0.19f)) / 1023.0f
-                                  : ((y * kSLog3LinearCode / kSLog3LinearBreak) + 95.0f) / 1023.0f;
+    const float logSegment = (420.0f + 261.5f * fastLog10((y + 0.01f) / 0.19f)) / 1023.0f;
+    return y >= kSLog3LinearBreak ? logSegment : ((y * kSLog3LinearCode / kSLog3LinearBreak) + 95.0f) / 1023.0f;
 }
 
 // Panasonic V-Log.
@@ -121,11 +132,13 @@ constexpr float kVLogD = 0.598206f;
 
 __host__ __device__ __forceinline__ float panasonicVLogToLinear(float x)
 {
-    return x >= kVLogCodeBreak ? fastExp10((x - kVLogD) / kVLogC) - kVLogB : (x - 0.125f) / 5.6f;
+    const float logSegment = fastExp10((x - kVLogD) / kVLogC) - kVLogB;
+    return x >= kVLogCodeBreak ? logSegment : (x - 0.125f) / 5.6f;
 }
 __host__ __device__ __forceinline__ float linearToPanasonicVLog(float y)
 {
-    return y >= kVLogLinearBreak ? kVLogC * fastLog10(y + kVLogB) + kVLogD : 5.6f * y + 0.125f;
+    const float logSegment = kVLogC * fastLog10(y + kVLogB) + kVLogD;
+    return y >= kVLogLinearBreak ? logSegment : 5.6f * y + 0.125f;
 }
 
 // Blackmagic Design Film Generation 5.
@@ -139,11 +152,13 @@ constexpr float kBmdFilmE = 0.09246575342f;
 
 __host__ __device__ __forceinline__ float blackmagicFilmGen5ToLinear(float x)
 {
-    return x >= kBmdFilmCodeBreak ? fastExp((x - kBmdFilmC) / kBmdFilmA) - kBmdFilmB : (x - kBmdFilmE) / kBmdFilmD;
+    const float logSegment = fastExp((x - kBmdFilmC) / kBmdFilmA) - kBmdFilmB;
+    return x >= kBmdFilmCodeBreak ? logSegment : (x - kBmdFilmE) / kBmdFilmD;
 }
 __host__ __device__ __forceinline__ float linearToBlackmagicFilmGen5(float y)
 {
-    return y >= kBmdFilmLinearBreak ? kBmdFilmA * fastLog(y + kBmdFilmB) + kBmdFilmC : kBmdFilmD * y + kBmdFilmE;
+    const float logSegment = kBmdFilmA * fastLog(y + kBmdFilmB) + kBmdFilmC;
+    return y >= kBmdFilmLinearBreak ? logSegment : kBmdFilmD * y + kBmdFilmE;
 }
 
 // Curve of an option index. An index outside the list behaves as the working encoding, the
@@ -176,21 +191,41 @@ __host__ __device__ __forceinline__ float linearToCameraCode(int32_t choice, flo
     }
 }
 
+// A pixel's channels: the option's curve is picked once, and the three values go through it as
+// lanes (vectorised on the CUDA stand-in).
 __host__ __device__ __forceinline__ float3 acescctToLinear(float3 v)
 {
-    return make_float3(acescctToLinear(v.x), acescctToLinear(v.y), acescctToLinear(v.z));
+    return eachChannel(v, [](float x) { return acescctToLinear(x); });
 }
 __host__ __device__ __forceinline__ float3 linearToAcescct(float3 v)
 {
-    return make_float3(linearToAcescct(v.x), linearToAcescct(v.y), linearToAcescct(v.z));
+    return eachChannel(v, [](float y) { return linearToAcescct(y); });
 }
 __host__ __device__ __forceinline__ float3 cameraCodeToLinear(int32_t choice, float3 v)
 {
-    return make_float3(cameraCodeToLinear(choice, v.x), cameraCodeToLinear(choice, v.y), cameraCodeToLinear(choice, v.z));
+    switch (choice) {
+    case kCmsDavinciIntermediateDwg: return eachChannel(v, [](float x) { return davinciIntermediateToLinear(x); });
+    case kCmsArriLogC3Awg3: return eachChannel(v, [](float x) { return arriLogC3ToLinear(x); });
+    case kCmsArriLogC4Awg4: return eachChannel(v, [](float x) { return arriLogC4ToLinear(x); });
+    case kCmsRedLog3G10Rwg: return eachChannel(v, [](float x) { return redLog3G10ToLinear(x); });
+    case kCmsSonySLog3SGamut3Cine: return eachChannel(v, [](float x) { return sonySLog3ToLinear(x); });
+    case kCmsPanasonicVLogVGamut: return eachChannel(v, [](float x) { return panasonicVLogToLinear(x); });
+    case kCmsBlackmagicFilmGen5Bmwg: return eachChannel(v, [](float x) { return blackmagicFilmGen5ToLinear(x); });
+    default: return acescctToLinear(v);
+    }
 }
 __host__ __device__ __forceinline__ float3 linearToCameraCode(int32_t choice, float3 v)
 {
-    return make_float3(linearToCameraCode(choice, v.x), linearToCameraCode(choice, v.y), linearToCameraCode(choice, v.z));
+    switch (choice) {
+    case kCmsDavinciIntermediateDwg: return eachChannel(v, [](float y) { return linearToDavinciIntermediate(y); });
+    case kCmsArriLogC3Awg3: return eachChannel(v, [](float y) { return linearToArriLogC3(y); });
+    case kCmsArriLogC4Awg4: return eachChannel(v, [](float y) { return linearToArriLogC4(y); });
+    case kCmsRedLog3G10Rwg: return eachChannel(v, [](float y) { return linearToRedLog3G10(y); });
+    case kCmsSonySLog3SGamut3Cine: return eachChannel(v, [](float y) { return linearToSonySLog3(y); });
+    case kCmsPanasonicVLogVGamut: return eachChannel(v, [](float y) { return linearToPanasonicVLog(y); });
+    case kCmsBlackmagicFilmGen5Bmwg: return eachChannel(v, [](float y) { return linearToBlackmagicFilmGen5(y); });
+    default: return linearToAcescct(v);
+    }
 }
 
 } // namespace Vexa

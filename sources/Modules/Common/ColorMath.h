@@ -41,10 +41,10 @@ __host__ __device__ __forceinline__ float3 mul(const Mat3& m, float3 v)
 #define VEXA_CARD_STANDIN_HOST(card, standin, host) host
 #endif
 __host__ __device__ __forceinline__ float fastLog2(float x) { return VEXA_CARD_STANDIN_HOST(__log2f, ondrelle_standin_log2f, log2f)(x); }
-__host__ __device__ __forceinline__ float fastLog10(float x) { return VEXA_CARD_STANDIN_HOST(__log10f, log10f, log10f)(x); }
-__host__ __device__ __forceinline__ float fastLog(float x) { return VEXA_CARD_STANDIN_HOST(__logf, logf, logf)(x); }
+__host__ __device__ __forceinline__ float fastLog10(float x) { return VEXA_CARD_STANDIN_HOST(__log10f, ondrelle_standin_log10f, log10f)(x); }
+__host__ __device__ __forceinline__ float fastLog(float x) { return VEXA_CARD_STANDIN_HOST(__logf, ondrelle_standin_logf, logf)(x); }
 __host__ __device__ __forceinline__ float fastExp(float x) { return VEXA_CARD_STANDIN_HOST(__expf, ondrelle_standin_expf, expf)(x); }
-__host__ __device__ __forceinline__ float fastExp10(float x) { return VEXA_CARD_STANDIN_HOST(__exp10f, exp10f, exp10f)(x); }
+__host__ __device__ __forceinline__ float fastExp10(float x) { return VEXA_CARD_STANDIN_HOST(__exp10f, ondrelle_standin_exp10f, exp10f)(x); }
 // exp2f and tanhf: the precise functions everywhere, with their lane forms on the stand-in.
 __host__ __device__ __forceinline__ float exp2Lanes(float x) { return VEXA_CARD_STANDIN_HOST(exp2f, ondrelle_standin_exp2f, exp2f)(x); }
 __host__ __device__ __forceinline__ float tanhLanes(float x) { return VEXA_CARD_STANDIN_HOST(tanhf, ondrelle_standin_tanhf, tanhf)(x); }
@@ -66,17 +66,13 @@ __host__ __device__ __forceinline__ float spow(float x, float e)
 // Four values through one function as the lanes of a loop: the CUDA stand-in evaluates them
 // at once with the vector forms of the maths (lane_math.h), so `f` computes every value it may
 // select rather than branching.
-// On the stand-in the loop stays a function of its own: inlined into the launcher's loop over
-// threadIdx.x, its arrays would become per-thread arrays of that loop and no longer vectorise.
 #if defined(ONDRELLE_GPU_STANDIN) && !defined(__CUDA_ARCH__)
 #define VEXA_LANE_LOOP _Pragma("omp simd")
-#define VEXA_LANE_FUNCTION __attribute__((noinline))
 #else
 #define VEXA_LANE_LOOP
-#define VEXA_LANE_FUNCTION __forceinline__
 #endif
 template <class F>
-__host__ __device__ VEXA_LANE_FUNCTION float4 mapLanes(float4 v, F f)
+__host__ __device__ __forceinline__ float4 mapLanes(float4 v, F f)
 {
     const float in[4] = {v.x, v.y, v.z, v.w};
     float out[4];
@@ -86,7 +82,14 @@ __host__ __device__ VEXA_LANE_FUNCTION float4 mapLanes(float4 v, F f)
     return make_float4(out[0], out[1], out[2], out[3]);
 }
 #undef VEXA_LANE_LOOP
-#undef VEXA_LANE_FUNCTION
+
+// The three channels of a value through one function, as lanes.
+template <class F>
+__host__ __device__ __forceinline__ float3 eachChannel(float3 v, F f)
+{
+    const float4 lanes = mapLanes(make_float4(v.x, v.y, v.z, v.z), f);
+    return make_float3(lanes.x, lanes.y, lanes.z);
+}
 
 // Callers clamp to [0, 1] first; the curve is only meaningful there.
 __host__ __device__ __forceinline__ float smoothstep(float x)
@@ -103,6 +106,12 @@ __host__ __device__ __forceinline__ float clampf(float x, float lo, float hi)
     return low < hi ? low : hi;
 }
 
+// fminf(x, bound) for a bound that is not NaN, with a comparison: a NaN x gives the bound.
+__host__ __device__ __forceinline__ float minBound(float x, float bound)
+{
+    return x < bound ? x : bound;
+}
+
 __host__ __device__ __forceinline__ float lerpf(float from, float to, float w)
 {
     return from + w * (to - from);
@@ -113,10 +122,11 @@ __host__ __device__ __forceinline__ float3 lerp3(float3 from, float3 to, float w
     return make_float3(lerpf(from.x, to.x, w), lerpf(from.y, to.y, w), lerpf(from.z, to.z, w));
 }
 
-// fmaxf returns the other operand for NaN, so a NaN component clamps to 0 as well.
+// fmaxf(c, 0) per component, NaN clamping to 0 as well; written with comparisons, which host
+// compilers do not turn into library calls.
 __host__ __device__ __forceinline__ float3 clampNegativeToZero(float3 v)
 {
-    return make_float3(fmaxf(v.x, 0.0f), fmaxf(v.y, 0.0f), fmaxf(v.z, 0.0f));
+    return make_float3(v.x > 0.0f ? v.x : 0.0f, v.y > 0.0f ? v.y : 0.0f, v.z > 0.0f ? v.z : 0.0f);
 }
 
 // A blend of up to 2 is one full application followed by a second one on its own result.

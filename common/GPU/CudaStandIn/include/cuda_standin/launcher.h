@@ -54,7 +54,10 @@ __attribute__((always_inline)) inline void callKernel(const Tuple& args, std::in
 // end before the next starts, and without a barrier nothing may depend on the order of threads
 // or blocks, while memory is then walked in address order as the caches and prefetchers want.
 // Flattened: the kernel and the device functions it calls are inlined into the loop over
-// threadIdx.x, so the compiler may keep the indices in registers and vectorise.
+// threadIdx.x, so the compiler may keep the indices in registers. The loop over threads is not
+// marked `omp simd`: every image kernel leaves threads past the image edge early, so it never
+// vectorised across threads, and the mark made the kernels' own small loops over a pixel's
+// channels (lanes, as in the colour maths) per-thread arrays of it that no longer vectorise.
 template <auto Kernel, class Tuple>
 __attribute__((flatten)) void runBlockThreads(const void* arguments, unsigned firstBlockX, unsigned endBlockX)
 {
@@ -71,7 +74,6 @@ __attribute__((flatten)) void runBlockThreads(const void* arguments, unsigned fi
                 blockIdx.x = bx;
                 threadIdx.z = z;
                 threadIdx.y = y;
-#pragma omp simd
                 for (unsigned x = 0; x < nx; ++x) {
                     threadIdx.x = x;
                     callKernel<Kernel>(args, indices);
