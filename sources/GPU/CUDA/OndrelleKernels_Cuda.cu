@@ -28,14 +28,14 @@ __global__ void __launch_bounds__(Vexa::kImageBlockThreads)
 
 __global__ void __launch_bounds__(Vexa::kImageBlockThreads)
     k_1DModule(int width, int height, float4* working, Vexa::OndrelleModulesSettings settings,
-               Vexa::ContrastCurve contrastCurve, const float* splineTable, int splineCount)
+               Vexa::ContrastCurve contrastCurve, Vexa::ToneCurveFrame toneCurveFrame)
 {
     size_t index;
     if (!Vexa::imagePixelIndex(width, height, index))
         return;
     const float4 pixel = working[index];
     float3 rgb = Vexa::contrastPixel(Vexa::rgbOf(pixel), settings.contrast, contrastCurve);
-    rgb = Vexa::dominantColorsPixel(rgb, settings.dominantColors, splineTable, splineCount);
+    rgb = Vexa::dominantColorsPixel(rgb, settings.dominantColors, toneCurveFrame);
     working[index] = Vexa::withAlpha(rgb, pixel.w);
 }
 
@@ -69,11 +69,12 @@ cudaError_t launchPreModule(int width, int height, float4* working, const Ondrel
 cudaError_t launch1DModule(int width, int height, float4* working, const OndrelleModulesSettings& settings,
                            const float* splineTable, int splineCount, cudaStream_t stream)
 {
-    // The curve's constants are the same for every pixel: made once here, not per thread.
+    // The curves' constants are the same for every pixel: made once here, not per thread.
     const ContrastCurve contrastCurve =
         settings.contrast.contrast_enabled ? makeContrastCurve(settings.contrast) : ContrastCurve{};
+    const ToneCurveFrame toneCurveFrame = makeToneCurveFrame(settings.dominantColors, {splineTable, splineCount});
     ONDRELLE_LAUNCH(k_1DModule, imageGrid(width, height), imageBlock(), 0, stream, width, height, working, settings,
-                    contrastCurve, splineTable, splineCount);
+                    contrastCurve, toneCurveFrame);
     return cudaGetLastError();
 }
 

@@ -93,7 +93,7 @@ __host__ __device__ __forceinline__ float3 applyPixelTint(float3 v, const PixelT
                        applyChannelTint(v.z, tint.channel[2], beta));
 }
 
-// Hue colours and range edges of one render, found once per pixel rather than per channel.
+// Hue colours and range edges of one render, found once for all its pixels.
 struct ToneCurveFrame {
     float neutral;
     float low;  // L: top of the shadows range
@@ -227,15 +227,14 @@ __host__ __device__ __forceinline__ bool toneCurvesAct(const DominantColorsSetti
            (s.highEnabled && s.highSat != 0.0f) || (s.globalTintEnabled && s.globalTintSat != 0.0f);
 }
 
-// The colour tone curves section of the 1D stage. Without a usable spline table the section
-// is off: the pixel passes through unchanged.
+// The colour tone curves section of the 1D stage, with the frame made once for the whole
+// render by makeToneCurveFrame (a kernel gets it as a launch argument). Without a usable spline
+// table the section is off: the pixel passes through unchanged.
 __host__ __device__ __forceinline__ float3 dominantColorsPixel(float3 working, const DominantColorsSettings& s,
-                                                               const float* splineTable, int splineCount)
+                                                               const ToneCurveFrame& f)
 {
-    const SplineTable table{splineTable, splineCount};
-    if (!s.enabled || !toneCurvesAct(s) || !splineTableUsable(table))
+    if (!s.enabled || !toneCurvesAct(s) || !splineTableUsable(f.table))
         return working;
-    const ToneCurveFrame f = makeToneCurveFrame(s, table);
     const float mask = saturationMask(working, s.sat_blend, s.invertSatBlend);
     const BlendAboveOne beta = splitBlendAboveOne(maskedBlend(mask, s.global_blend));
 
@@ -248,6 +247,15 @@ __host__ __device__ __forceinline__ float3 dominantColorsPixel(float3 working, c
     if (s.visualizeSatBlend)
         v = showMask(v, mask, kDominantMidGrey);
     return v;
+}
+
+__host__ __device__ __forceinline__ float3 dominantColorsPixel(float3 working, const DominantColorsSettings& s,
+                                                               const float* splineTable, int splineCount)
+{
+    const SplineTable table{splineTable, splineCount};
+    if (!s.enabled || !toneCurvesAct(s) || !splineTableUsable(table))
+        return working;
+    return dominantColorsPixel(working, s, makeToneCurveFrame(s, table));
 }
 
 } // namespace Vexa
