@@ -20,23 +20,21 @@
 #include "Modules/ColorManagement/ColorManagementMath.h"
 #include "Modules/TF3D/TF3DDefaults.h"
 #include "Modules/TF3D/TF3DSummitTargets.h"
-#include "TestChart.h"
 
-#include <OpenColorIO/OpenColorIO.h>
+#include "BenchImages.h"
+#include "LutReference.h"
+
 #include <benchmark/benchmark.h>
 #include <cuda_runtime.h>
 
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-namespace OCIO = OCIO_NAMESPACE;
 using Vexa::OndrelleModulesSettings;
+using Vexa::Bench::reportPixels;
 
-constexpr int kCubeSize = 65;
 constexpr int kTableSize = Vexa::DeviceFilters::kTableSize;
 
 const std::vector<float>& splineTable()
@@ -99,15 +97,8 @@ OndrelleModulesSettings everyModule(bool split)
 // The chart (ACEScct) as LogC3 code values, tiled over width x height.
 std::vector<float4> benchImage(int width, int height)
 {
-    const Vexa::Render::RgbaImage chart = Vexa::Render::makeTestChart();
-    std::vector<float4> image(static_cast<size_t>(width) * height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const float* p = chart.pixel(x % chart.width, y % chart.height);
-            const float3 code = Vexa::workingToCameraCode(make_float3(p[0], p[1], p[2]), Vexa::kCmsArriLogC3Awg3);
-            image[static_cast<size_t>(y) * width + x] = make_float4(code.x, code.y, code.z, 1.0f);
-        }
-    return image;
+    return Vexa::Bench::chartImage(
+        width, height, [](float3 v) { return Vexa::workingToCameraCode(v, Vexa::kCmsArriLogC3Awg3); });
 }
 
 class DeviceImages {
@@ -139,11 +130,6 @@ private:
     float4* m_source = nullptr;
     float4* m_output = nullptr;
 };
-
-void reportPixels(benchmark::State& state, int width, int height)
-{
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(width) * height);
-}
 
 // A different look each iteration, so every request misses.
 void BM_TableMiss(benchmark::State& state)
@@ -226,14 +212,10 @@ void BM_Frame(benchmark::State& state)
 // LUT-export path (no split, lattice in working values, opaque code values out).
 std::string writeLookCube()
 {
-    const int n = kCubeSize;
-    std::vector<float4> lattice;
+    const int n = Vexa::Bench::kReferenceCubeSize;
     const OndrelleModulesSettings look = everyModule(false);
-    const float last = static_cast<float>(n - 1);
-    for (int b = 0; b < n; ++b)
-        for (int g = 0; g < n; ++g)
-            for (int r = 0; r < n; ++r)
-                lattice.push_back(Vexa::lutLatticePoint(make_float3(r / last, g / last, b / last), look.colorManagement));
+    const std::vector<float4> lattice = Vexa::Bench::lookLattice(
+        [&](float4 code) { return Vexa::lutLatticePoint(Vexa::rgbOf(code), look.colorManagement); });
     DeviceImages images(lattice, n * n, n);
     Vexa::OndrelleModulesSettings exportLook = look;
     exportLook.renderContext = Vexa::RenderContextSettings{false, true, false};
@@ -241,47 +223,14 @@ std::string writeLookCube()
     dispatcher.ensureDevice(0);
     dispatcher.clearDevice(0, 0.0);
     dispatcher.renderFrame(0, exportLook, spline(), images.frame());
-    const std::vector<float4> graded = images.output();
-
-    Vexa::CubeLut lut("look bench");
-    lut.setSize(n);
-    lut.resetToIdentity();
-    for (size_t i = 0; i < graded.size(); ++i)
-        lut.setEntry(i, Vexa::CubeRgb{graded[i].x, graded[i].y, graded[i].z});
-    const std::string path =
-        (std::filesystem::temp_directory_path() / ("look-bench-" + std::to_string(::getpid()) + ".cube")).string();
-    lut.write(path);
-    return path;
+    return Vexa::Bench::writeCube("look bench", images.output());
 }
 
 void BM_OcioCubeLut(benchmark::State& state)
 {
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
-    const std::string cube = writeLookCube();
-    OCIO::FileTransformRcPtr file = OCIO::FileTransform::Create();
-    file->setSrc(cube.c_str());
-    file->setInterpolation(OCIO::INTERP_TETRAHEDRAL);
-    OCIO::ConstCPUProcessorRcPtr cpu;
-    try {
-        cpu = OCIO::Config::CreateRaw()->getProcessor(file)->getOptimizedCPUProcessor(
-            OCIO::BIT_DEPTH_F32, OCIO::BIT_DEPTH_F32, OCIO::OPTIMIZATION_DEFAULT);
-    } catch (const OCIO::Exception& e) {
-        std::filesystem::remove(cube);
-        state.SkipWithError(e.what());
-        return;
-    }
-    std::filesystem::remove(cube);
-    const std::vector<float4> source = benchImage(width, height);
-    std::vector<float4> image = source;
-    for (auto _ : state) {
-        state.PauseTiming();
-        image = source;
-        state.ResumeTiming();
-        OCIO::PackedImageDesc desc(image.data(), width, height, 4);
-        cpu->apply(desc);
-    }
-    reportPixels(state, width, height);
+    Vexa::Bench::runOcioCubeLut(state, writeLookCube(), benchImage(width, height), width, height);
 }
 
 void frameSizes(benchmark::internal::Benchmark* b)

@@ -10,27 +10,22 @@
 #include "OndrelleDispatcher_Cuda.h"
 #include "OndrelleKernels_Cuda.h"
 
-#include "Lut/CubeLut.h"
 #include "Modules/ColorManagement/ColorManagementMath.h"
 #include "Modules/Contrast/ContrastMath.h"
-#include "TestChart.h"
 
-#include <OpenColorIO/OpenColorIO.h>
+#include "BenchImages.h"
+#include "LutReference.h"
+
 #include <benchmark/benchmark.h>
 #include <cuda_runtime.h>
 
-#include <filesystem>
-#include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-namespace OCIO = OCIO_NAMESPACE;
 using Vexa::OndrelleModulesSettings;
-
-constexpr int kCubeSize = 65;
+using Vexa::Bench::reportPixels;
 
 OndrelleModulesSettings benchLook()
 {
@@ -43,16 +38,8 @@ OndrelleModulesSettings benchLook()
 // The chart (ACEScct) as LogC3 code values, tiled over width x height.
 std::vector<float4> benchImage(int width, int height)
 {
-    const Vexa::Render::RgbaImage chart = Vexa::Render::makeTestChart();
-    std::vector<float4> image(static_cast<size_t>(width) * height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const float* p = chart.pixel(x % chart.width, y % chart.height);
-            const float3 code = Vexa::workingToCameraCode(make_float3(p[0], p[1], p[2]), Vexa::kCmsArriLogC3Awg3);
-            image[static_cast<size_t>(y) * width + x] = make_float4(code.x, code.y, code.z, 1.0f);
-        }
-    }
-    return image;
+    return Vexa::Bench::chartImage(
+        width, height, [](float3 v) { return Vexa::workingToCameraCode(v, Vexa::kCmsArriLogC3Awg3); });
 }
 
 class DeviceImages {
@@ -80,12 +67,6 @@ private:
     float4* m_source = nullptr;
     float4* m_output = nullptr;
 };
-
-void reportPixels(benchmark::State& state, int width, int height)
-{
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(width) * height);
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-}
 
 void BM_Frame(benchmark::State& state)
 {
@@ -127,57 +108,19 @@ void BM_Stage(benchmark::State& state, Stage stage)
 // The bench look at every lattice point of LogC3 code values.
 std::string writeLookCube()
 {
-    Vexa::CubeLut lut("pipeline bench");
-    lut.setSize(kCubeSize);
-    lut.resetToIdentity();
     const OndrelleModulesSettings look = benchLook();
-    const float last = static_cast<float>(kCubeSize - 1);
-    size_t index = 0;
-    for (int b = 0; b < kCubeSize; ++b) {
-        for (int g = 0; g < kCubeSize; ++g) {
-            for (int r = 0; r < kCubeSize; ++r, ++index) {
-                const float4 code = make_float4(r / last, g / last, b / last, 1.0f);
-                float4 working = Vexa::entryStagePixel(code, look.colorManagement, false);
-                working = Vexa::withAlpha(Vexa::contrastPixel(Vexa::rgbOf(working), look.contrast), 1.0f);
-                const float4 out = Vexa::exitStagePixel(working, code, look.colorManagement, false);
-                lut.setEntry(index, Vexa::CubeRgb{out.x, out.y, out.z});
-            }
-        }
-    }
-    const std::string path =
-        (std::filesystem::temp_directory_path() / ("pipeline-bench-" + std::to_string(::getpid()) + ".cube")).string();
-    lut.write(path);
-    return path;
+    return Vexa::Bench::writeLookCube("pipeline bench", [&](float4 code) {
+        const float4 working = Vexa::entryStagePixel(code, look.colorManagement, false);
+        const float4 graded = Vexa::withAlpha(Vexa::contrastPixel(Vexa::rgbOf(working), look.contrast), 1.0f);
+        return Vexa::exitStagePixel(graded, code, look.colorManagement, false);
+    });
 }
 
 void BM_OcioCubeLut(benchmark::State& state)
 {
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
-    const std::string cube = writeLookCube();
-    OCIO::FileTransformRcPtr file = OCIO::FileTransform::Create();
-    file->setSrc(cube.c_str());
-    file->setInterpolation(OCIO::INTERP_TETRAHEDRAL);
-    OCIO::ConstCPUProcessorRcPtr cpu;
-    try {
-        cpu = OCIO::Config::CreateRaw()->getProcessor(file)->getOptimizedCPUProcessor(
-            OCIO::BIT_DEPTH_F32, OCIO::BIT_DEPTH_F32, OCIO::OPTIMIZATION_DEFAULT);
-    } catch (const OCIO::Exception& e) {
-        std::filesystem::remove(cube);
-        state.SkipWithError(e.what());
-        return;
-    }
-    std::filesystem::remove(cube);
-    const std::vector<float4> source = benchImage(width, height);
-    std::vector<float4> image = source;
-    for (auto _ : state) {
-        state.PauseTiming();
-        image = source;
-        state.ResumeTiming();
-        OCIO::PackedImageDesc desc(image.data(), width, height, 4);
-        cpu->apply(desc);
-    }
-    reportPixels(state, width, height);
+    Vexa::Bench::runOcioCubeLut(state, writeLookCube(), benchImage(width, height), width, height);
 }
 
 void frameSizes(benchmark::internal::Benchmark* b)

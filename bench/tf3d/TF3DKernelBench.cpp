@@ -6,28 +6,22 @@
 // ONDRELLE_STANDIN_WORKERS=1 for a core-for-core comparison.
 
 #include <cmath>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
-#include <OpenColorIO/OpenColorIO.h>
 #include <benchmark/benchmark.h>
 #include <cuda_runtime.h>
 
 #include "GPU/CUDA/TF3DKernels_Cuda.h"
-#include "Lut/CubeLut.h"
+#include "LutReference.h"
 #include "Modules/TF3D/TF3DDefaults.h"
 #include "Modules/TF3D/TF3DVertexTransformation.h"
 
 namespace {
 
 using namespace Vexa;
-namespace OCIO = OCIO_NAMESPACE;
 
 constexpr int kLatticeSize = 128;
-constexpr int kCubeSize = 65;
 constexpr int kUhdWidth = 3840;
 constexpr int kUhdHeight = 2160;
 
@@ -136,50 +130,17 @@ BENCHMARK(BM_ExecKernelUHD)->Apply(frameKinds);
 // The graded look baked at every point of a 65³ lattice over [0, 1].
 std::string writeLookCube()
 {
-    CubeLut lut("tf3d bench");
-    lut.setSize(kCubeSize);
-    lut.resetToIdentity();
     const TF3DSettings s = gradedLook();
-    const float last = static_cast<float>(kCubeSize - 1);
-    size_t index = 0;
-    for (int b = 0; b < kCubeSize; ++b)
-        for (int g = 0; g < kCubeSize; ++g)
-            for (int r = 0; r < kCubeSize; ++r, ++index) {
-                const float3 out = tf3d::vertexTransformation(make_float3(r / last, g / last, b / last), s);
-                lut.setEntry(index, CubeRgb{out.x, out.y, out.z});
-            }
-    const std::string path =
-        (std::filesystem::temp_directory_path() / ("tf3d-bench-" + std::to_string(::getpid()) + ".cube")).string();
-    lut.write(path);
-    return path;
+    return Bench::writeLookCube("tf3d bench", [&](float4 p) {
+        const float3 out = tf3d::vertexTransformation(make_float3(p.x, p.y, p.z), s);
+        return make_float4(out.x, out.y, out.z, 1.0f);
+    });
 }
 
 void BM_OcioCubeLut65UHD(benchmark::State& state)
 {
-    const std::string cube = writeLookCube();
-    OCIO::FileTransformRcPtr file = OCIO::FileTransform::Create();
-    file->setSrc(cube.c_str());
-    file->setInterpolation(OCIO::INTERP_TETRAHEDRAL);
-    OCIO::ConstCPUProcessorRcPtr cpu;
-    try {
-        cpu = OCIO::Config::CreateRaw()->getProcessor(file)->getOptimizedCPUProcessor(
-            OCIO::BIT_DEPTH_F32, OCIO::BIT_DEPTH_F32, OCIO::OPTIMIZATION_DEFAULT);
-    } catch (const OCIO::Exception& e) {
-        std::filesystem::remove(cube);
-        state.SkipWithError(e.what());
-        return;
-    }
-    std::filesystem::remove(cube);
     const std::vector<float4>& frame = uhdFrame(static_cast<FrameKind>(state.range(0)));
-    std::vector<float4> image = frame;
-    for (auto _ : state) {
-        state.PauseTiming();
-        image = frame;
-        state.ResumeTiming();
-        OCIO::PackedImageDesc desc(image.data(), kUhdWidth, kUhdHeight, 4);
-        cpu->apply(desc);
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kUhdWidth) * kUhdHeight);
+    Bench::runOcioCubeLut(state, writeLookCube(), frame, kUhdWidth, kUhdHeight);
 }
 BENCHMARK(BM_OcioCubeLut65UHD)->Apply(frameKinds);
 

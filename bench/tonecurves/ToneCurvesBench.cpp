@@ -14,24 +14,22 @@
 #include "Lut/CubeLut.h"
 #include "Modules/Contrast/ContrastMath.h"
 #include "Modules/DominantColors/DominantColorsMath.h"
-#include "TestChart.h"
 
-#include <OpenColorIO/OpenColorIO.h>
+#include "BenchImages.h"
+#include "LutReference.h"
+
 #include <benchmark/benchmark.h>
 #include <cuda_runtime.h>
 
-#include <filesystem>
 #include <stdexcept>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-namespace OCIO = OCIO_NAMESPACE;
 using Vexa::OndrelleModulesSettings;
-
-constexpr int kCubeSize = 65;
+using Vexa::Bench::chartImage;
+using Vexa::Bench::reportPixels;
 
 Vexa::ContrastSettings benchContrast()
 {
@@ -94,31 +92,12 @@ int splineCount()
     return static_cast<int>(splineTable().size() / 3);
 }
 
-std::vector<float4> benchImage(int width, int height)
-{
-    const Vexa::Render::RgbaImage chart = Vexa::Render::makeTestChart();
-    std::vector<float4> image(static_cast<size_t>(width) * height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const float* p = chart.pixel(x % chart.width, y % chart.height);
-            image[static_cast<size_t>(y) * width + x] = make_float4(p[0], p[1], p[2], 1.0f);
-        }
-    }
-    return image;
-}
-
-void reportPixels(benchmark::State& state, int width, int height)
-{
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(width) * height);
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-}
-
 // Each iteration starts again from the chart, so both sides always work on the same values.
 void BM_1DModule(benchmark::State& state, bool toneCurves)
 {
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
-    const std::vector<float4> image = benchImage(width, height);
+    const std::vector<float4> image = chartImage(width, height);
     const size_t bytes = image.size() * sizeof(float4);
     float4* source = nullptr;
     float4* working = nullptr;
@@ -150,55 +129,19 @@ void BM_1DModule(benchmark::State& state, bool toneCurves)
 // The 1D stage with the tone curves at every lattice point of ACEScct values.
 std::string writeLookCube()
 {
-    Vexa::CubeLut lut("tone curves bench");
-    lut.setSize(kCubeSize);
-    lut.resetToIdentity();
     const OndrelleModulesSettings look = benchLook(true);
-    const float last = static_cast<float>(kCubeSize - 1);
-    size_t index = 0;
-    for (int b = 0; b < kCubeSize; ++b) {
-        for (int g = 0; g < kCubeSize; ++g) {
-            for (int r = 0; r < kCubeSize; ++r, ++index) {
-                float3 v = Vexa::contrastPixel(make_float3(r / last, g / last, b / last), look.contrast);
-                v = Vexa::dominantColorsPixel(v, look.dominantColors, splineTable().data(), splineCount());
-                lut.setEntry(index, Vexa::CubeRgb{v.x, v.y, v.z});
-            }
-        }
-    }
-    const std::string path =
-        (std::filesystem::temp_directory_path() / ("tonecurves-bench-" + std::to_string(::getpid()) + ".cube")).string();
-    lut.write(path);
-    return path;
+    return Vexa::Bench::writeLookCube("tone curves bench", [&](float4 p) {
+        float3 v = Vexa::contrastPixel(make_float3(p.x, p.y, p.z), look.contrast);
+        v = Vexa::dominantColorsPixel(v, look.dominantColors, splineTable().data(), splineCount());
+        return make_float4(v.x, v.y, v.z, 1.0f);
+    });
 }
 
 void BM_OcioCubeLut(benchmark::State& state)
 {
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
-    const std::string cube = writeLookCube();
-    OCIO::FileTransformRcPtr file = OCIO::FileTransform::Create();
-    file->setSrc(cube.c_str());
-    file->setInterpolation(OCIO::INTERP_TETRAHEDRAL);
-    OCIO::ConstCPUProcessorRcPtr cpu;
-    try {
-        cpu = OCIO::Config::CreateRaw()->getProcessor(file)->getOptimizedCPUProcessor(
-            OCIO::BIT_DEPTH_F32, OCIO::BIT_DEPTH_F32, OCIO::OPTIMIZATION_DEFAULT);
-    } catch (const OCIO::Exception& e) {
-        std::filesystem::remove(cube);
-        state.SkipWithError(e.what());
-        return;
-    }
-    std::filesystem::remove(cube);
-    const std::vector<float4> source = benchImage(width, height);
-    std::vector<float4> image = source;
-    for (auto _ : state) {
-        state.PauseTiming();
-        image = source;
-        state.ResumeTiming();
-        OCIO::PackedImageDesc desc(image.data(), width, height, 4);
-        cpu->apply(desc);
-    }
-    reportPixels(state, width, height);
+    Vexa::Bench::runOcioCubeLut(state, writeLookCube(), chartImage(width, height), width, height);
 }
 
 void frameSizes(benchmark::internal::Benchmark* b)
