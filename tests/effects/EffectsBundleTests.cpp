@@ -3,6 +3,8 @@
 
 #include "Modules/ColorManagement/ColorManagementSettings.h"
 
+#include "BundleRender.h"
+
 #include <OfxHost/Host.h>
 
 #include <gtest/gtest.h>
@@ -54,13 +56,7 @@ protected:
     // Red of one grey pixel after the render.
     float renderGrey(float value)
     {
-        ofxhost::Image source = ofxhost::Image::rgba(1, 1);
-        ofxhost::Image output = ofxhost::Image::rgba(1, 1);
-        float* p = source.floatPixel(0, 0);
-        p[0] = p[1] = p[2] = value;
-        p[3] = 1.0f;
-        EXPECT_EQ(instance->render(0.0, {1.0, 1.0}, {0, 0, 1, 1}, source, output), kOfxStatOK);
-        return output.floatPixel(0, 0)[0];
+        return plugintest::renderRow(*instance, {make_float4(value, value, value, 1.0f)})[0].x;
     }
 
     std::unique_ptr<ofxhost::Instance> instance;

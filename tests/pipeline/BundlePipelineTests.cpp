@@ -5,98 +5,29 @@
 #include "Modules/Contrast/ContrastMath.h"
 #include "Modules/Contrast/ContrastRolloff.h"
 
-#include <OfxHost/Host.h>
+#include "BundleRender.h"
+#include "BundleTestSupport.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <unistd.h>
 
 namespace {
 
-namespace fs = std::filesystem;
 using ofxhost::ParamValue;
 using ::testing::HasSubstr;
 
 constexpr const char* kPluginId = "vexa.ondrelle.1.5";
 
-class BundlePipelineTest : public ::testing::Test {
+class BundlePipelineTest : public plugintest::BundleTest {
 protected:
-    void SetUp() override
-    {
-        static int counter = 0;
-        m_dataHome = fs::temp_directory_path() /
-                     ("ondrelle-pipeline-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::create_directories(m_dataHome);
-        ::setenv("XDG_DATA_HOME", m_dataHome.c_str(), 1);
-    }
-
-    void TearDown() override
-    {
-        instance.reset();
-        m_bundle.reset();
-        m_host.reset();
-        fs::remove_all(m_dataHome);
-    }
-
     ofxhost::Instance& create(ofxhost::HostOptions options = {})
     {
-        m_host = std::make_unique<ofxhost::Host>(std::move(options));
-        m_bundle = ofxhost::Bundle::open(*m_host, PLUGIN_BUNDLE);
-        ofxhost::Plugin* plugin = m_bundle->find(kPluginId);
-        if (!plugin)
-            throw std::runtime_error("no plug-in in the bundle");
-        OfxStatus status = kOfxStatOK;
-        instance = plugin->createInstance(kOfxImageEffectContextFilter, &status);
-        if (!instance)
-            throw std::runtime_error("no instance, status " + std::to_string(status));
-        return *instance;
+        return BundleTest::create(PLUGIN_BUNDLE, kPluginId, std::move(options));
     }
 
-    void set(const char* name, double value) { ASSERT_EQ(instance->setValue(name, ParamValue::number(value)), kOfxStatOK) << name; }
-
-    // Renders `pixels` as one row and returns the output row.
-    std::vector<float4> render(const std::vector<float4>& pixels)
-    {
-        const int width = static_cast<int>(pixels.size());
-        ofxhost::Image source = ofxhost::Image::rgba(width, 1);
-        ofxhost::Image output = ofxhost::Image::rgba(width, 1);
-        for (int x = 0; x < width; ++x) {
-            float* p = source.floatPixel(x, 0);
-            p[0] = pixels[x].x;
-            p[1] = pixels[x].y;
-            p[2] = pixels[x].z;
-            p[3] = pixels[x].w;
-        }
-        output.fill(-7.0f, -7.0f, -7.0f, -7.0f);
-        EXPECT_EQ(instance->render(0.0, {1.0, 1.0}, {0, 0, width, 1}, source, output), kOfxStatOK);
-        std::vector<float4> out;
-        for (int x = 0; x < width; ++x) {
-            const float* p = output.floatPixel(x, 0);
-            out.push_back(make_float4(p[0], p[1], p[2], p[3]));
-        }
-        return out;
-    }
-
-    std::string userLog() const
-    {
-        std::ifstream in(m_dataHome / "Vexa" / "Ondrelle15" / "log" / "Vexa_Ondrelle15_org.ondrelle.host.log");
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-    std::unique_ptr<ofxhost::Instance> instance;
-
-private:
-    fs::path m_dataHome;
-    std::unique_ptr<ofxhost::Host> m_host;
-    std::unique_ptr<ofxhost::Bundle> m_bundle;
+    std::vector<float4> render(const std::vector<float4>& pixels) { return plugintest::renderRow(*instance_, pixels); }
 };
 
 std::vector<float4> codeValueGrid()
@@ -142,7 +73,7 @@ TEST_F(BundlePipelineTest, ContrastParametersReachThePixels)
     // The reference below covers colour management, exposure and flare and the contrast curve:
     // the other look modules are switched off (a module not in the bundle needs nothing).
     for (const char* other : {"dominantColors_enabled", "tf3D_enabled", "effects_enabled"})
-        instance->setValue(other, ParamValue::number(0));
+        instance_->setValue(other, ParamValue::number(0));
     set("colorManagement_cmsChoices", Vexa::kCmsArriLogC3Awg3);
     set("contrast_contrast", 1.4);
     set("contrast_shoulderRolloff", 0.3);
@@ -180,7 +111,7 @@ TEST_F(BundlePipelineTest, ContrastParametersReachThePixels)
 TEST_F(BundlePipelineTest, ModulesAreDescribedInTheirGroupsAndPages)
 {
     create();
-    const std::vector<ofxhost::ParamInfo> params = instance->params();
+    const std::vector<ofxhost::ParamInfo> params = instance_->params();
     auto find = [&](const std::string& name) -> const ofxhost::ParamInfo& {
         for (const auto& p : params)
             if (p.name == name)
@@ -215,7 +146,7 @@ TEST_F(BundlePipelineTest, FilmLightHostsListTheGlobalSwitchesAfterTheModules)
         ofxhost::HostOptions options;
         options.filmLight = filmLight;
         create(std::move(options));
-        const std::vector<ofxhost::ParamInfo> params = instance->params();
+        const std::vector<ofxhost::ParamInfo> params = instance_->params();
         auto position = [&](const std::string& name) {
             for (size_t i = 0; i < params.size(); ++i)
                 if (params[i].name == name)
@@ -227,7 +158,7 @@ TEST_F(BundlePipelineTest, FilmLightHostsListTheGlobalSwitchesAfterTheModules)
         EXPECT_LT(position("colorManagementParamsGPD"), position("group_transfos"));
         EXPECT_EQ(position("global_enabled") > position("contrast_exposure"), filmLight);
         EXPECT_EQ(params[static_cast<size_t>(position("colorManagementParamsGPD"))].secret, filmLight);
-        instance.reset();
+        instance_.reset();
     }
 }
 

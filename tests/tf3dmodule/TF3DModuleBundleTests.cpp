@@ -1,5 +1,6 @@
 // "[3D] vertex" through the real bundle: the summit reset buttons, the greying that follows the
 // summit and enhance switches, the layout on both kinds of host, and the block a render uses.
+#include "BundleRender.h"
 #include "BundleTestSupport.h"
 
 #include <cuda_runtime.h>
@@ -53,11 +54,6 @@ protected:
         return create(PLUGIN_BUNDLE, kPluginId, std::move(options));
     }
 
-    void set(const std::string& name, double value)
-    {
-        ASSERT_EQ(instance_->setValue(name, ParamValue::number(value)), kOfxStatOK) << name;
-    }
-
     bool editable(const std::string& name) const { return instance_->param(name).enabled; }
 
     // Which of the summit's parameters are editable, in the order switch, reset button, group
@@ -72,27 +68,7 @@ protected:
         return states;
     }
 
-    // Renders the pixels as one row of a frame and returns the output row.
-    std::vector<float4> render(const std::vector<float4>& pixels)
-    {
-        const int width = static_cast<int>(pixels.size());
-        ofxhost::Image source = ofxhost::Image::rgba(width, 1);
-        ofxhost::Image output = ofxhost::Image::rgba(width, 1);
-        for (int x = 0; x < width; ++x) {
-            float* p = source.floatPixel(x, 0);
-            p[0] = pixels[x].x;
-            p[1] = pixels[x].y;
-            p[2] = pixels[x].z;
-            p[3] = pixels[x].w;
-        }
-        EXPECT_EQ(instance_->render(0.0, {1.0, 1.0}, {0, 0, width, 1}, source, output), kOfxStatOK);
-        std::vector<float4> out;
-        for (int x = 0; x < width; ++x) {
-            const float* p = output.floatPixel(x, 0);
-            out.push_back(make_float4(p[0], p[1], p[2], p[3]));
-        }
-        return out;
-    }
+    std::vector<float4> render(const std::vector<float4>& pixels) { return renderRow(*instance_, pixels); }
 };
 
 float largestDifference(float4 a, float4 b)

@@ -6,17 +6,15 @@
 #include "Modules/ColorManagement/ColorManagementMath.h"
 #include "Modules/Contrast/ContrastMath.h"
 
-#include <OfxHost/Host.h>
+#include "BundleRender.h"
+#include "BundleTestSupport.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-#include <unistd.h>
 
 namespace {
 
@@ -29,43 +27,17 @@ constexpr const char* kTablePath = "Contents/Resources/domColors/KRVX_DomCol_map
 const float4 kBrightGrey = make_float4(0.75f, 0.75f, 0.75f, 1.0f);
 const float4 kDarkGrey = make_float4(0.2f, 0.2f, 0.2f, 1.0f);
 
-class ToneCurvesBundleTest : public ::testing::Test {
+class ToneCurvesBundleTest : public plugintest::BundleTest {
 protected:
-    void SetUp() override
-    {
-        static int counter = 0;
-        m_scratch = fs::temp_directory_path() /
-                    ("ondrelle-tonecurves-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::create_directories(m_scratch);
-        ::setenv("XDG_DATA_HOME", m_scratch.c_str(), 1);
-    }
-
-    void TearDown() override
-    {
-        instance.reset();
-        m_bundle.reset();
-        m_host.reset();
-        fs::remove_all(m_scratch);
-    }
-
     ofxhost::Instance& create(const fs::path& bundle = PLUGIN_BUNDLE, ofxhost::HostOptions options = {})
     {
-        m_host = std::make_unique<ofxhost::Host>(std::move(options));
-        m_bundle = ofxhost::Bundle::open(*m_host, bundle);
-        ofxhost::Plugin* plugin = m_bundle->find(kPluginId);
-        if (!plugin)
-            throw std::runtime_error("no plug-in in the bundle");
-        OfxStatus status = kOfxStatOK;
-        instance = plugin->createInstance(kOfxImageEffectContextFilter, &status);
-        if (!instance)
-            throw std::runtime_error("no instance, status " + std::to_string(status));
-        return *instance;
+        return BundleTest::create(bundle.c_str(), kPluginId, std::move(options));
     }
 
     // A copy of the bundle whose spline table file is replaced (or removed when `table` is null).
     fs::path bundleWithTable(const char* table)
     {
-        const fs::path copy = m_scratch / "copy" / fs::path(PLUGIN_BUNDLE).filename();
+        const fs::path copy = dataHome_ / "copy" / fs::path(PLUGIN_BUNDLE).filename();
         fs::create_directories(copy.parent_path());
         fs::copy(PLUGIN_BUNDLE, copy, fs::copy_options::recursive);
         fs::remove(copy / kTablePath);
@@ -74,48 +46,9 @@ protected:
         return copy;
     }
 
-    void set(const std::string& name, double value)
-    {
-        ASSERT_EQ(instance->setValue(name, ParamValue::number(value)), kOfxStatOK) << name;
-    }
+    std::vector<float4> render(const std::vector<float4>& pixels) { return plugintest::renderRow(*instance_, pixels); }
 
-    std::vector<float4> render(const std::vector<float4>& pixels)
-    {
-        const int width = static_cast<int>(pixels.size());
-        ofxhost::Image source = ofxhost::Image::rgba(width, 1);
-        ofxhost::Image output = ofxhost::Image::rgba(width, 1);
-        for (int x = 0; x < width; ++x) {
-            float* p = source.floatPixel(x, 0);
-            p[0] = pixels[x].x;
-            p[1] = pixels[x].y;
-            p[2] = pixels[x].z;
-            p[3] = pixels[x].w;
-        }
-        EXPECT_EQ(instance->render(0.0, {1.0, 1.0}, {0, 0, width, 1}, source, output), kOfxStatOK);
-        std::vector<float4> out;
-        for (int x = 0; x < width; ++x) {
-            const float* p = output.floatPixel(x, 0);
-            out.push_back(make_float4(p[0], p[1], p[2], p[3]));
-        }
-        return out;
-    }
-
-    bool enabled(const std::string& name) const { return instance->param(name).enabled; }
-
-    std::string userLog() const
-    {
-        std::ifstream in(m_scratch / "Vexa" / "Ondrelle15" / "log" / "Vexa_Ondrelle15_org.ondrelle.host.log");
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-    std::unique_ptr<ofxhost::Instance> instance;
-
-private:
-    fs::path m_scratch;
-    std::unique_ptr<ofxhost::Host> m_host;
-    std::unique_ptr<ofxhost::Bundle> m_bundle;
+    bool enabled(const std::string& name) const { return instance_->param(name).enabled; }
 };
 
 void expectSamePixel(float4 a, float4 b, float tolerance = 0.0f)
@@ -301,20 +234,20 @@ TEST_F(ToneCurvesBundleTest, PageLayoutOnBothHostKinds)
             filmLight ? join({blends, {row, row}, neutral, {col, row}, high, {col, row}, med, {col, row}, low,
                               {row, row}, global})
                       : join({blends, {col, row}, high, {col, row}, med, {col, row}, low, {row, row}, global, neutral});
-        const ofxhost::ParamInfo page = instance->param("page_dominantColors_module");
+        const ofxhost::ParamInfo page = instance_->param("page_dominantColors_module");
         EXPECT_EQ(page.label, "1D: Color Tone");
         const auto& children = page.pageChildren;
         const auto first = std::find(children.begin(), children.end(), blends.front());
         ASSERT_NE(first, children.end());
         EXPECT_EQ(std::vector<string>(first, children.end()), expected);
 
-        EXPECT_EQ(instance->param("group_dominantColors_module").label, "2. [1D] COLOR TONE CURVES");
-        EXPECT_EQ(instance->param("dominantColors_highValuesGroup").label, filmLight ? " Highlights" : "🌕 Highlights");
-        EXPECT_EQ(instance->param("dominantColors_globalTintValuesGroup").parent, "group_dominantColors_module");
-        EXPECT_EQ(instance->param("dominantColors_lowOffset").parent, "dominantColors_lowValuesGroup");
-        EXPECT_EQ(instance->param("dominantColors_highSat").animates, !filmLight);
-        EXPECT_FALSE(instance->param("dominantColors_customNeutralPoint").animates);
-        EXPECT_FALSE(instance->param("dominantColors_invertSatBlend").animates);
+        EXPECT_EQ(instance_->param("group_dominantColors_module").label, "2. [1D] COLOR TONE CURVES");
+        EXPECT_EQ(instance_->param("dominantColors_highValuesGroup").label, filmLight ? " Highlights" : "🌕 Highlights");
+        EXPECT_EQ(instance_->param("dominantColors_globalTintValuesGroup").parent, "group_dominantColors_module");
+        EXPECT_EQ(instance_->param("dominantColors_lowOffset").parent, "dominantColors_lowValuesGroup");
+        EXPECT_EQ(instance_->param("dominantColors_highSat").animates, !filmLight);
+        EXPECT_FALSE(instance_->param("dominantColors_customNeutralPoint").animates);
+        EXPECT_FALSE(instance_->param("dominantColors_invertSatBlend").animates);
         TearDown();
         SetUp();
     }

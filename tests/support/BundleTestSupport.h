@@ -64,6 +64,12 @@ protected:
         return *instance_;
     }
 
+    // Sets a number, boolean or choice parameter of the instance.
+    void set(const std::string& name, double value)
+    {
+        ASSERT_EQ(instance_->setValue(name, ofxhost::ParamValue::number(value)), kOfxStatOK) << name;
+    }
+
     // Sends unload (once no instance is left).
     void closeBundle()
     {
