@@ -52,6 +52,12 @@ struct ParamDefinition {
 
 using ParamTable = std::vector<ParamDefinition>;
 
+// Table entries for the two commonest kinds; flags default to every flag set.
+ParamDefinition doubleDefinition(std::string name, std::string label, std::string hint, double value, double min,
+                                 double max, ParamFlags flags = kAllParamFlags);
+ParamDefinition booleanDefinition(std::string name, std::string label, std::string hint, bool value,
+                                  ParamFlags flags = kAllParamFlags);
+
 // The first record of that name; throws std::runtime_error "Param not found: " + name.
 const ParamDefinition& findDefinition(const ParamTable& table, std::string_view name);
 

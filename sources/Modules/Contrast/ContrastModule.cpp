@@ -25,47 +25,21 @@ constexpr const char* kExposureGroup = "contrast_exposureGroup";
 
 constexpr ParamFlags kModuleEnableFlags{1, 1, 0, 1};
 
-ParamDefinition doubleParam(const char* name, const char* label, const char* hint, double value, double min, double max)
-{
-    ParamDefinition d;
-    d.name = name;
-    d.type = ParamKind::Double;
-    d.label = label;
-    d.hint = hint;
-    d.defaultValue = value;
-    d.min = min;
-    d.max = max;
-    d.flags = kAllParamFlags;
-    return d;
-}
-
-ParamDefinition booleanParam(const char* name, const char* label, const char* hint, bool value, ParamFlags flags)
-{
-    ParamDefinition d;
-    d.name = name;
-    d.type = ParamKind::Boolean;
-    d.label = label;
-    d.hint = hint;
-    d.defaultValue = value;
-    d.flags = flags;
-    return d;
-}
-
 ParamTable makeTable()
 {
     return {
-        booleanParam(kEnabled, "enabled", "Enables/disables module.", true, kModuleEnableFlags),
-        doubleParam(kContrast, "contrast", "Defines the slope of the contrast curve.", 1.0, 0.7, 2.5),
-        doubleParam(kWhiteOffset, "white offset", "Sets the maximum white.", 1.0, 0.5, 1.5),
-        doubleParam(kBlackOffset, "black offset", "Sets the deepest black.", 1.0, 0.5, 1.5),
-        doubleParam(kMidPush, "mid push", "Introduces a break in the middle of the contrast curve.", 0.0, -0.1, 0.1),
-        booleanParam(kMidPushComp, "mid push compensate", "Compensate for the midtones push.", true, kAllParamFlags),
-        doubleParam(kShoulderRolloff, "shoulder rolloff", "Profile of the curve leading to the white.", 0.0, -1.0, 1.0),
-        doubleParam(kToeRolloff, "toe rolloff", "Profile of the curve leading to the black.", 0.0, -1.0, 1.0),
-        doubleParam(kLumaBlend, "luma blend", "Modulates the effect of the contrast curve on saturation.", 0.0, 0.0, 1.0),
-        doubleParam(kBlend, "blend", "Blends all the contrast module.", 1.0, 0.0, 2.0),
-        doubleParam(kFlare, "flare", "Equivalent to optical flare.", 0.0, -2.0, 2.0),
-        doubleParam(kExposure, "exposure", "Exposure offset in stops.", 0.0, -2.0, 2.0),
+        booleanDefinition(kEnabled, "enabled", "Enables/disables module.", true, kModuleEnableFlags),
+        doubleDefinition(kContrast, "contrast", "Defines the slope of the contrast curve.", 1.0, 0.7, 2.5),
+        doubleDefinition(kWhiteOffset, "white offset", "Sets the maximum white.", 1.0, 0.5, 1.5),
+        doubleDefinition(kBlackOffset, "black offset", "Sets the deepest black.", 1.0, 0.5, 1.5),
+        doubleDefinition(kMidPush, "mid push", "Introduces a break in the middle of the contrast curve.", 0.0, -0.1, 0.1),
+        booleanDefinition(kMidPushComp, "mid push compensate", "Compensate for the midtones push.", true, kAllParamFlags),
+        doubleDefinition(kShoulderRolloff, "shoulder rolloff", "Profile of the curve leading to the white.", 0.0, -1.0, 1.0),
+        doubleDefinition(kToeRolloff, "toe rolloff", "Profile of the curve leading to the black.", 0.0, -1.0, 1.0),
+        doubleDefinition(kLumaBlend, "luma blend", "Modulates the effect of the contrast curve on saturation.", 0.0, 0.0, 1.0),
+        doubleDefinition(kBlend, "blend", "Blends all the contrast module.", 1.0, 0.0, 2.0),
+        doubleDefinition(kFlare, "flare", "Equivalent to optical flare.", 0.0, -2.0, 2.0),
+        doubleDefinition(kExposure, "exposure", "Exposure offset in stops.", 0.0, -2.0, 2.0),
     };
 }
 

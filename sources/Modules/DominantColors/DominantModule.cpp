@@ -23,78 +23,51 @@ constexpr ParamFlags kModuleEnableFlags{1, 1, 0, 1};
 // its edits as changes.
 constexpr ParamFlags kViewingAidFlags{0, 1, 1, 1};
 
-ParamDefinition doubleParam(const char* name, const char* label, const char* hint, double value, double min, double max)
-{
-    ParamDefinition d;
-    d.name = name;
-    d.type = ParamKind::Double;
-    d.label = label;
-    d.hint = hint;
-    d.defaultValue = value;
-    d.min = min;
-    d.max = max;
-    d.flags = kAllParamFlags;
-    return d;
-}
-
-ParamDefinition booleanParam(const char* name, const char* label, const char* hint, bool value,
-                             ParamFlags flags = kAllParamFlags)
-{
-    ParamDefinition d;
-    d.name = name;
-    d.type = ParamKind::Boolean;
-    d.label = label;
-    d.hint = hint;
-    d.defaultValue = value;
-    d.flags = flags;
-    return d;
-}
-
 ParamTable makeTable()
 {
     constexpr const char* kHueHint = "Hue tinting target.";
     constexpr const char* kNeutralZoneLabel = "neutral zone extent";
     constexpr const char* kSubtractiveLabel = "subtractive sat. blend";
     return {
-        booleanParam(kEnabled, "enabled", "Enables/disables module.", true, kModuleEnableFlags),
-        doubleParam(kGlobalBlend, "global blend", "Blends all the color tone curves module from none to full effect.",
+        booleanDefinition(kEnabled, "enabled", "Enables/disables module.", true, kModuleEnableFlags),
+        doubleDefinition(kGlobalBlend, "global blend", "Blends all the color tone curves module from none to full effect.",
                     1.0, 0.0, 2.0),
-        doubleParam(kSatBlend, "saturation blend",
+        doubleDefinition(kSatBlend, "saturation blend",
                     "Blends all the color tone curves module according to input saturation.", 0.0, 0.0, 1.0),
-        booleanParam(kInvertSatBlend, "invert sat. blend mask", "Invert the saturation mask.", false),
-        booleanParam(kVisualizeSatBlend, "show sat. blend mask", "Shows the saturation mask.", false, kViewingAidFlags),
-        booleanParam(kHighEnabled, "enabled", "Enables highlights tinting.", true),
-        doubleParam(kHighSat, "saturation", "Amount of saturation for the selected hue in the highlights.", 0.0, 0.0,
+        booleanDefinition(kInvertSatBlend, "invert sat. blend mask", "Invert the saturation mask.", false),
+        booleanDefinition(kVisualizeSatBlend, "show sat. blend mask", "Shows the saturation mask.", false, kViewingAidFlags),
+        booleanDefinition(kHighEnabled, "enabled", "Enables highlights tinting.", true),
+        doubleDefinition(kHighSat, "saturation", "Amount of saturation for the selected hue in the highlights.", 0.0, 0.0,
                     1.5),
-        doubleParam(kHighHue, "hue", kHueHint, 37.0, 0.0, 360.0),
-        doubleParam(kHighNeutralExtent, kNeutralZoneLabel, "Determines the range of the area considered as neutral.",
+        doubleDefinition(kHighHue, "hue", kHueHint, 37.0, 0.0, 360.0),
+        doubleDefinition(kHighNeutralExtent, kNeutralZoneLabel, "Determines the range of the area considered as neutral.",
                     0.0, 0.0, 0.3),
-        doubleParam(kHighRolloffOffset, "rolloff offset", "Compress the effect strength on the highest values.", 0.0,
+        doubleDefinition(kHighRolloffOffset, "rolloff offset", "Compress the effect strength on the highest values.", 0.0,
                     -1.0, 0.0),
-        doubleParam(kHighSubtractive, kSubtractiveLabel, "", 0.0, 0.0, 1.0),
-        booleanParam(kMedEnabled, "enabled", "Enables midtones tinting.", true),
-        doubleParam(kMedSat, "saturation", "Amount of saturation for the selected hue in the midtones.", 0.0, 0.0, 0.4),
-        doubleParam(kMedHue, "hue", kHueHint, 69.0, 0.0, 360.0),
-        doubleParam(kMedNeutralExtent, kNeutralZoneLabel,
+        doubleDefinition(kHighSubtractive, kSubtractiveLabel, "", 0.0, 0.0, 1.0),
+        booleanDefinition(kMedEnabled, "enabled", "Enables midtones tinting.", true),
+        doubleDefinition(kMedSat, "saturation", "Amount of saturation for the selected hue in the midtones.", 0.0, 0.0, 0.4),
+        doubleDefinition(kMedHue, "hue", kHueHint, 69.0, 0.0, 360.0),
+        doubleDefinition(kMedNeutralExtent, kNeutralZoneLabel,
                     "Determines the amount of effect neutralization around the mid-gray.", 0.0, 0.0, 0.8),
-        doubleParam(kMedSubtractive, kSubtractiveLabel, "", 0.0, 0.0, 1.0),
-        booleanParam(kLowEnabled, "enabled", "Enables shadows tinting.", true),
-        doubleParam(kLowSat, "saturation", "Amount of saturation for the selected hue in the shadows.", 0.0, 0.0, 2.4),
-        doubleParam(kLowHue, "hue", kHueHint, 205.0, 0.0, 360.0),
-        doubleParam(kLowNeutralExtent, kNeutralZoneLabel, "Determines the range of the area considered as neutral.",
+        doubleDefinition(kMedSubtractive, kSubtractiveLabel, "", 0.0, 0.0, 1.0),
+        booleanDefinition(kLowEnabled, "enabled", "Enables shadows tinting.", true),
+        doubleDefinition(kLowSat, "saturation", "Amount of saturation for the selected hue in the shadows.", 0.0, 0.0, 2.4),
+        doubleDefinition(kLowHue, "hue", kHueHint, 205.0, 0.0, 360.0),
+        doubleDefinition(kLowNeutralExtent, kNeutralZoneLabel, "Determines the range of the area considered as neutral.",
                     0.0, 0.0, 0.3),
-        doubleParam(kLowOffset, "low offset", "Shifts the effect down the curve, allowing tinted blacks.", 0.0, -0.5,
+        doubleDefinition(kLowOffset, "low offset", "Shifts the effect down the curve, allowing tinted blacks.", 0.0, -0.5,
                     0.5),
-        doubleParam(kLowSubtractive, kSubtractiveLabel, "", 0.0, 0.0, 1.0),
-        booleanParam(kGlobalTintEnabled, "enabled", "Enables global tinting.", false),
-        doubleParam(kGlobalTintSat, "saturation", "Amount of saturation for the selected hue.", 0.0, 0.0, 0.5),
-        doubleParam(kGlobalTintHue, "hue", kHueHint, 33.0, 0.0, 360.0),
-        doubleParam(kGlobalHighOffset, "high offset",
+        doubleDefinition(kLowSubtractive, kSubtractiveLabel, "", 0.0, 0.0, 1.0),
+        booleanDefinition(kGlobalTintEnabled, "enabled", "Enables global tinting.", false),
+        doubleDefinition(kGlobalTintSat, "saturation", "Amount of saturation for the selected hue.", 0.0, 0.0, 0.5),
+        doubleDefinition(kGlobalTintHue, "hue", kHueHint, 33.0, 0.0, 360.0),
+        doubleDefinition(kGlobalHighOffset, "high offset",
                     "Protect highlights from global dominant, especially useful in HDR.", 0.0, -1.0, 0.0),
-        doubleParam(kGlobalLowOffset, "low offset", "Protect low lights from global dominant.", 0.0, -1.0, 0.0),
-        booleanParam(kUseCustomNeutralPoint, "use custom neutral point", "Shifts the value of the mid-gray value.",
+        doubleDefinition(kGlobalLowOffset, "low offset", "Protect low lights from global dominant.", 0.0, -1.0, 0.0),
+        booleanDefinition(kUseCustomNeutralPoint, "use custom neutral point", "Shifts the value of the mid-gray value.",
                      false),
-        doubleParam(kCustomNeutralPoint, "custom neutral point", "Custom value for the neutral gray target.", 0.414,
+        doubleDefinition(kCustomNeutralPoint, "custom neutral point", "Custom value for the neutral gray target.", 0.414,
                     0.305, 0.695),
     };
 }
