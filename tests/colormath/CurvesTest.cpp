@@ -22,10 +22,10 @@ struct CurveCase {
 };
 
 // Mid-grey code values and their sources:
-//  ACEScct: 0.4135884, ACEScct specification (S-2016-001).
+//  ACEScct: 0.4135884, Academy document S-2016-001.
 //  DaVinci Intermediate: 0.336043, Blackmagic's DaVinci Wide Gamut / Intermediate white paper.
 //  LogC3 EI 800: 0.391007, ARRI "ALEXA Log C curve" tables.
-//  LogC4: 0.278396, ARRI LogC4 specification (its published formula evaluated in double).
+//  LogC4: 0.278396, ARRI's published LogC4 formula evaluated in double.
 //  Log3G10: exactly 1/3 by design of the curve, RED Log3G10 white paper.
 //  S-Log3: 420 of 1023, Sony S-Log3 technical summary.
 //  V-Log: 0.423311, Panasonic V-Log/V-Gamut reference manual formula evaluated in double.
