@@ -37,10 +37,10 @@ OFX::StringParamDescriptor& defineBookkeepingString(OFX::ImageEffectDescriptor& 
     return p;
 }
 
-void describePresetParams(OFX::ImageEffectDescriptor& d, const CommonParamsSpec& spec, const ParamPlace& module,
+void describePresetParams(OFX::ImageEffectDescriptor& d, const ModuleDescription& description, const ParamPlace& module,
                           const ParamPlace& bookkeeping)
 {
-    OFX::StrChoiceParamDescriptor& preset = *d.defineStrChoiceParam(presetParamName(spec.key));
+    OFX::StrChoiceParamDescriptor& preset = *d.defineStrChoiceParam(presetParamName(description.key));
     preset.setLabel(hostText("presets"));
     preset.setHint(hostText("Loads preset for the module."));
     // The preset library fills the options per instance; "custom" is always among them.
@@ -54,42 +54,42 @@ void describePresetParams(OFX::ImageEffectDescriptor& d, const CommonParamsSpec&
     if (module.page)
         module.page->addChild(preset);
 
-    defineBookkeepingString(d, bookkeeping, lastPresetParamName(spec.key), spec.displayLabel,
-                            spec.displayLabel + ": latest preset loaded", kNoPresetLoaded, spec.displayLabel.empty());
-    const std::string recall = spec.displayLabel + ": recall preset loaded";
-    defineBookkeepingString(d, bookkeeping, recallPresetParamName(spec.key), recall, recall, kCustomPreset, true);
+    defineBookkeepingString(d, bookkeeping, lastPresetParamName(description.key), description.displayLabel,
+                            description.displayLabel + ": latest preset loaded", kNoPresetLoaded, description.displayLabel.empty());
+    const std::string recall = description.displayLabel + ": recall preset loaded";
+    defineBookkeepingString(d, bookkeeping, recallPresetParamName(description.key), recall, recall, kCustomPreset, true);
 
-    definePushButtonParam(d, module, loadExternalPresetParamName(spec.key), "Load External Preset",
+    definePushButtonParam(d, module, loadExternalPresetParamName(description.key), "Load External Preset",
                           "Loads the look values from a XML preset file.", true);
 }
 
 } // namespace
 
-ModuleLayout describeCommonParams(OFX::ImageEffectDescriptor& descriptor, const CommonParamsSpec& spec,
+ModuleLayout describeCommonParams(OFX::ImageEffectDescriptor& descriptor, const ModuleDescription& description,
                                   OFX::GroupParamDescriptor* parent, OFX::GroupParamDescriptor* childPresetsGroup,
                                   OFX::PageParamDescriptor* page)
 {
     ModuleLayout layout;
-    layout.group = &defineGroupParam(descriptor, ParamPlace{parent, nullptr}, moduleGroupName(spec.key),
-                                     spec.groupLabel, true);
+    layout.group = &defineGroupParam(descriptor, ParamPlace{parent, nullptr}, moduleGroupName(description.key),
+                                     description.groupLabel, true);
     if (page) {
         page->addColumnSkip();
         layout.page = page;
     } else {
-        layout.page = descriptor.definePageParam(modulePageName(spec.key));
-        layout.page->setLabel(hostText(spec.pageLabel));
+        layout.page = descriptor.definePageParam(modulePageName(description.key));
+        layout.page->setLabel(hostText(description.pageLabel));
     }
     layout.page->addChild(*layout.group);
     const ParamPlace module{layout.group, layout.page};
 
-    defineBooleanParam(descriptor, module, enabledParamName(spec.key), "enabled", "Enables/disables module.",
-                       spec.enabledDefault, false, true);
-    if (spec.hasReset)
-        definePushButtonParam(descriptor, module, resetParamName(spec.key), "🔄 Reset",
+    defineBooleanParam(descriptor, module, enabledParamName(description.key), "enabled", "Enables/disables module.",
+                       description.enabledDefault, false, true);
+    if (description.hasReset)
+        definePushButtonParam(descriptor, module, resetParamName(description.key), "🔄 Reset",
                               "Resets the module values back to default.", false);
-    if (spec.supportsPresets) {
+    if (description.supportsPresets) {
         const ParamPlace bookkeeping{childPresetsGroup ? childPresetsGroup : layout.group, page ? page : layout.page};
-        describePresetParams(descriptor, spec, module, bookkeeping);
+        describePresetParams(descriptor, description, module, bookkeeping);
     }
     return layout;
 }

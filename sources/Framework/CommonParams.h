@@ -8,7 +8,7 @@
 
 namespace Vexa {
 
-struct CommonParamsSpec {
+struct ModuleDescription {
     std::string key;          // "contrast"
     std::string groupLabel;   // the module group's label
     std::string pageLabel;    // the module's own page, when no page is given
@@ -39,7 +39,7 @@ inline constexpr const char* kModifiedMark = " (*)";
 // Describes the module group (on `page` after a column skip, or on a page of its own), then the
 // enable switch, the reset button and the preset parameters. Returns where the module's own
 // parameters go.
-ModuleLayout describeCommonParams(OFX::ImageEffectDescriptor& descriptor, const CommonParamsSpec& spec,
+ModuleLayout describeCommonParams(OFX::ImageEffectDescriptor& descriptor, const ModuleDescription& description,
                                   OFX::GroupParamDescriptor* parent, OFX::GroupParamDescriptor* childPresetsGroup,
                                   OFX::PageParamDescriptor* page);
 

@@ -17,11 +17,11 @@ TEST(DisplayPreview, WritesAnEightBitSrgbPngOfTheChart) {
   auto input = OIIO::ImageInput::open(path);
   ASSERT_TRUE(input) << OIIO::geterror();
   EXPECT_STREQ(input->format_name(), "png");
-  const OIIO::ImageSpec& spec = input->spec();
-  EXPECT_EQ(spec.width, Chart::kWidth);
-  EXPECT_EQ(spec.height, Chart::kHeight);
-  EXPECT_EQ(spec.nchannels, 3);
-  EXPECT_EQ(spec.format, OIIO::TypeDesc::UINT8);
+  const OIIO::ImageSpec& header = input->spec();
+  EXPECT_EQ(header.width, Chart::kWidth);
+  EXPECT_EQ(header.height, Chart::kHeight);
+  EXPECT_EQ(header.nchannels, 3);
+  EXPECT_EQ(header.format, OIIO::TypeDesc::UINT8);
 }
 
 TEST(DisplayPreview, GreysStayNeutralAndBrightenWithExposure) {

@@ -55,9 +55,9 @@ std::string writeWithOiio(const std::string& path, const std::filesystem::path& 
   const OIIO::TypeDesc type = format == SampleFormat::UInt8        ? OIIO::TypeDesc::UINT8
                               : storesFloat(output->format_name()) ? OIIO::TypeDesc::FLOAT
                                                                    : OIIO::TypeDesc::UINT16;
-  OIIO::ImageSpec spec(image.width, image.height, alpha ? 4 : 3, type);
-  if (alpha) spec.alpha_channel = 3;
-  if (!output->open(temp.string(), spec)) return lastOiioError(output->geterror());
+  OIIO::ImageSpec header(image.width, image.height, alpha ? 4 : 3, type);
+  if (alpha) header.alpha_channel = 3;
+  if (!output->open(temp.string(), header)) return lastOiioError(output->geterror());
   // The pixels stay four floats apart whichever channels are written.
   const bool written = output->write_image(OIIO::TypeDesc::FLOAT, image.pixels.data(), 4 * sizeof(float));
   const bool closed = output->close();
@@ -69,19 +69,19 @@ std::string writeWithOiio(const std::string& path, const std::filesystem::path& 
 RgbaImage readImage(const std::string& path) {
   auto input = OIIO::ImageInput::open(path);
   if (!input) throw fileError("cannot read \"" + path + "\": " + lastOiioError("unknown image format"));
-  const OIIO::ImageSpec& spec = input->spec();
-  const int channels = spec.nchannels;
-  if (spec.width <= 0 || spec.height <= 0 || spec.depth > 1 || channels <= 0)
+  const OIIO::ImageSpec& header = input->spec();
+  const int channels = header.nchannels;
+  if (header.width <= 0 || header.height <= 0 || header.depth > 1 || channels <= 0)
     throw fileError("cannot read \"" + path + "\": not a 2D image with pixels");
 
-  std::vector<float> samples(static_cast<std::size_t>(spec.width) * spec.height * channels);
+  std::vector<float> samples(static_cast<std::size_t>(header.width) * header.height * channels);
   if (!input->read_image(0, 0, 0, channels, OIIO::TypeDesc::FLOAT, samples.data()))
     throw fileError("cannot read \"" + path + "\": " + lastOiioError(input->geterror()));
 
-  const int alpha = spec.alpha_channel;
+  const int alpha = header.alpha_channel;
   const bool colour = channels >= 3;
-  RgbaImage image(spec.width, spec.height);
-  const std::size_t count = static_cast<std::size_t>(spec.width) * spec.height;
+  RgbaImage image(header.width, header.height);
+  const std::size_t count = static_cast<std::size_t>(header.width) * header.height;
   for (std::size_t i = 0; i < count; ++i) {
     const float* in = samples.data() + i * channels;
     float* out = image.pixels.data() + i * 4;

@@ -26,15 +26,15 @@ ParamAssignment parseAssignment(const std::string& text) {
   return {text.substr(0, equals), text.substr(equals + 1)};
 }
 
-struct OptionSpec {
+struct OptionRule {
   std::string_view name;
   bool takesValue;
   std::function<void(RenderOptions&, const std::string&)> apply;
 };
 
 // One row per option keeps parsing, and room for options still to come, in one place.
-const std::vector<OptionSpec>& optionTable() {
-  static const std::vector<OptionSpec> table = {
+const std::vector<OptionRule>& optionTable() {
+  static const std::vector<OptionRule> table = {
       {"--bundle", true, [](RenderOptions& o, const std::string& v) { o.bundle = v; }},
       {"--in", true, [](RenderOptions& o, const std::string& v) { o.input = v; }},
       {"--out", true, [](RenderOptions& o, const std::string& v) { o.output = v; }},
@@ -54,9 +54,9 @@ const std::vector<OptionSpec>& optionTable() {
   return table;
 }
 
-const OptionSpec* findOption(std::string_view name) {
-  for (const auto& spec : optionTable())
-    if (spec.name == name) return &spec;
+const OptionRule* findOption(std::string_view name) {
+  for (const auto& rule : optionTable())
+    if (rule.name == name) return &rule;
   return nullptr;
 }
 
@@ -81,21 +81,21 @@ RenderOptions parseArguments(const std::vector<std::string>& arguments) {
     const std::size_t equals = argument.find('=');
     const bool inlineValue = argument.rfind("--", 0) == 0 && equals != std::string::npos;
     const std::string name = inlineValue ? argument.substr(0, equals) : argument;
-    const OptionSpec* spec = findOption(name);
-    if (!spec) {
+    const OptionRule* rule = findOption(name);
+    if (!rule) {
       if (argument.empty() || argument[0] != '-') throw usageError("unexpected argument \"" + argument + "\"");
       throw usageError("unknown option \"" + name + "\"");
     }
-    if (!spec->takesValue) {
+    if (!rule->takesValue) {
       if (inlineValue) throw usageError("option " + name + " takes no value");
-      spec->apply(options, {});
+      rule->apply(options, {});
       continue;
     }
     if (inlineValue) {
-      spec->apply(options, argument.substr(equals + 1));
+      rule->apply(options, argument.substr(equals + 1));
     } else {
       if (i + 1 >= arguments.size()) throw usageError("option " + name + " needs a value");
-      spec->apply(options, arguments[++i]);
+      rule->apply(options, arguments[++i]);
     }
   }
   checkCombination(options);

@@ -62,12 +62,12 @@ const ParamTable& ContrastModule::paramTable()
 void ContrastModule::describe(OFX::ImageEffectDescriptor& descriptor, OFX::GroupParamDescriptor* parent,
                               OFX::GroupParamDescriptor* childPresetsGroup)
 {
-    CommonParamsSpec spec;
-    spec.key = kKey;
-    spec.groupLabel = "1. [1D] CONTRAST";
-    spec.pageLabel = "1D: Contrast";
-    spec.displayLabel = "[1D] contrast";
-    const ModuleLayout layout = describeCommonParams(descriptor, spec, parent, childPresetsGroup, nullptr);
+    ModuleDescription description;
+    description.key = kKey;
+    description.groupLabel = "1. [1D] CONTRAST";
+    description.pageLabel = "1D: Contrast";
+    description.displayLabel = "[1D] contrast";
+    const ModuleLayout layout = describeCommonParams(descriptor, description, parent, childPresetsGroup, nullptr);
     layout.page->addColumnSkip();
 
     const ParamPlace inModule{layout.group, layout.page};

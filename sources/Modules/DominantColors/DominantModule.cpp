@@ -132,12 +132,12 @@ SplineTable DominantModule::splineTable()
 void DominantModule::describe(OFX::ImageEffectDescriptor& descriptor, OFX::GroupParamDescriptor* parent,
                               OFX::GroupParamDescriptor* childPresetsGroup)
 {
-    CommonParamsSpec spec;
-    spec.key = kKey;
-    spec.groupLabel = "2. [1D] COLOR TONE CURVES";
-    spec.pageLabel = "1D: Color Tone";
-    spec.displayLabel = "[1D] color tone curves";
-    const ModuleLayout layout = describeCommonParams(descriptor, spec, parent, childPresetsGroup, nullptr);
+    ModuleDescription description;
+    description.key = kKey;
+    description.groupLabel = "2. [1D] COLOR TONE CURVES";
+    description.pageLabel = "1D: Color Tone";
+    description.displayLabel = "[1D] color tone curves";
+    const ModuleLayout layout = describeCommonParams(descriptor, description, parent, childPresetsGroup, nullptr);
     OFX::PageParamDescriptor& page = *layout.page;
 
     const ParamPlace inModule{layout.group, layout.page};

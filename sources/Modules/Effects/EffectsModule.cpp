@@ -79,12 +79,12 @@ const ParamTable& EffectsModule::paramTable()
 void EffectsModule::describe(OFX::ImageEffectDescriptor& descriptor, OFX::GroupParamDescriptor* parent,
                              OFX::GroupParamDescriptor* childPresetsGroup)
 {
-    CommonParamsSpec spec;
-    spec.key = kKey;
-    spec.groupLabel = "4. [3D] EFFECTS";
-    spec.pageLabel = "3D: Effects";
-    spec.displayLabel = "[3D] effects";
-    const ModuleLayout layout = describeCommonParams(descriptor, spec, parent, childPresetsGroup, nullptr);
+    ModuleDescription description;
+    description.key = kKey;
+    description.groupLabel = "4. [3D] EFFECTS";
+    description.pageLabel = "3D: Effects";
+    description.displayLabel = "[3D] effects";
+    const ModuleLayout layout = describeCommonParams(descriptor, description, parent, childPresetsGroup, nullptr);
     layout.page->addColumnSkip();
 
     auto place = [&](const ParamPlace& where, const char* name) {

@@ -98,12 +98,12 @@ void TF3DModule::describe(OFX::ImageEffectDescriptor& descriptor, OFX::GroupPara
     const bool filmLight = hostIsFilmLight();
     Layout layout(descriptor);
 
-    CommonParamsSpec spec;
-    spec.key = kKey;
-    spec.groupLabel = filmLight ? "3. [3D] VERTEX TRANSFORMATIONS – GLOBAL & ENHANCE" : "3. [3D] VERTEX TRANSFORMATIONS";
-    spec.pageLabel = "3D: Global & Enhance";
-    spec.displayLabel = "[3D] vertex";
-    const ModuleLayout module = describeCommonParams(descriptor, spec, parent, childPresetsGroup, nullptr);
+    ModuleDescription description;
+    description.key = kKey;
+    description.groupLabel = filmLight ? "3. [3D] VERTEX TRANSFORMATIONS – GLOBAL & ENHANCE" : "3. [3D] VERTEX TRANSFORMATIONS";
+    description.pageLabel = "3D: Global & Enhance";
+    description.displayLabel = "[3D] vertex";
+    const ModuleLayout module = describeCommonParams(descriptor, description, parent, childPresetsGroup, nullptr);
 
     OFX::GroupParamDescriptor& global = layout.group(ParamPlace{module.group, module.page}, kGlobalGroup, "Global", "", true);
     for (const char* name : kGlobalValues)
