@@ -1,6 +1,5 @@
 #include "Textures/TexSurf_Cuda.h"
 
-#include "Errors/CudaErrorCheck.h"
 #include "Errors/CudaMemoryException.h"
 #include "Textures/TextureDescriptions.h"
 
@@ -66,15 +65,7 @@ void TexSurf::create()
 
 void TexSurf::destroy() noexcept
 {
-    if (m_texture != 0)
-        ONDRELLE_CHECK_CUDA(cudaDestroyTextureObject(m_texture));
-    if (m_surface != 0)
-        ONDRELLE_CHECK_CUDA(cudaDestroySurfaceObject(m_surface));
-    if (m_array != nullptr)
-        ONDRELLE_CHECK_CUDA(cudaFreeArray(m_array));
-    m_texture = 0;
-    m_surface = 0;
-    m_array = nullptr;
+    releaseTextureSurfacePair(m_texture, m_surface, m_array);
 }
 
 } // namespace Vexa

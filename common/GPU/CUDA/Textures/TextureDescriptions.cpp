@@ -1,5 +1,7 @@
 #include "Textures/TextureDescriptions.h"
 
+#include "Errors/CudaErrorCheck.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -30,6 +32,19 @@ cudaTextureDesc linearTextureDesc(cudaTextureAddressMode addressMode, bool norma
     description.readMode = cudaReadModeElementType;
     description.normalizedCoords = normalizedCoords ? 1 : 0;
     return description;
+}
+
+void releaseTextureSurfacePair(cudaTextureObject_t& texture, cudaSurfaceObject_t& surface, cudaArray_t& array) noexcept
+{
+    if (texture != 0)
+        ONDRELLE_CHECK_CUDA(cudaDestroyTextureObject(texture));
+    if (surface != 0)
+        ONDRELLE_CHECK_CUDA(cudaDestroySurfaceObject(surface));
+    if (array != nullptr)
+        ONDRELLE_CHECK_CUDA(cudaFreeArray(array));
+    texture = 0;
+    surface = 0;
+    array = nullptr;
 }
 
 } // namespace Vexa
