@@ -39,7 +39,7 @@ dim3 imageGrid(int width, int height)
 } // namespace
 
 __global__ void __launch_bounds__(kLatticeBlock * kLatticeBlock * kLatticeBlock)
-    k_TF3DMainModule_Prep(int latticeSize, cudaSurfaceObject_t lut, Vexa::TF3DSettings settings)
+    k_TF3DMainModule_Prep(int latticeSize, cudaSurfaceObject_t lut, ONDRELLE_KERNEL_RECORD(Vexa::TF3DSettings) settings)
 {
     const int i = static_cast<int>(blockIdx.x * blockDim.x + threadIdx.x);
     const int j = static_cast<int>(blockIdx.y * blockDim.y + threadIdx.y);
@@ -51,7 +51,7 @@ __global__ void __launch_bounds__(kLatticeBlock * kLatticeBlock * kLatticeBlock)
 
 __global__ void __launch_bounds__(kImageBlock * kImageBlock)
     k_TF3DMainModule_Exec(int width, int height, int latticeSize, float4* image, cudaSurfaceObject_t lut,
-                          Vexa::TF3DSettings settings)
+                          ONDRELLE_KERNEL_RECORD(Vexa::TF3DSettings) settings)
 {
     size_t index;
     if (!pixelIndex(width, height, index))
@@ -62,7 +62,7 @@ __global__ void __launch_bounds__(kImageBlock * kImageBlock)
 // T evaluated per pixel, without the lattice: far slower than Exec, and the reference it is
 // measured against.
 __global__ void __launch_bounds__(kImageBlock * kImageBlock)
-    k_TF3DMainModule(int width, int height, float4* image, Vexa::TF3DSettings settings)
+    k_TF3DMainModule(int width, int height, float4* image, ONDRELLE_KERNEL_RECORD(Vexa::TF3DSettings) settings)
 {
     size_t index;
     if (!pixelIndex(width, height, index))
@@ -71,7 +71,7 @@ __global__ void __launch_bounds__(kImageBlock * kImageBlock)
 }
 
 __global__ void __launch_bounds__(kImageBlock * kImageBlock)
-    k_satRolloffTransform(int width, int height, float4* image, Vexa::TF3DSettings settings)
+    k_satRolloffTransform(int width, int height, float4* image, ONDRELLE_KERNEL_RECORD(Vexa::TF3DSettings) settings)
 {
     size_t index;
     if (!pixelIndex(width, height, index))

@@ -15,6 +15,14 @@
 // Under nvcc the declaration is empty. In the stand-in, __syncthreads in an undeclared kernel
 // fails the launch with cudaErrorLaunchFailure.
 //
+// A large record parameter (a module's settings) is declared with its type wrapped:
+//
+//   __global__ void k_name(int width, ONDRELLE_KERNEL_RECORD(Vexa::TF3DSettings) settings)
+//
+// Under nvcc it is an ordinary by-value parameter, held in the card's parameter bank. In the
+// stand-in the kernel reads the launch's own copy through a constant reference: a by-value
+// record would be copied again for every thread (a kernel that indexes into it keeps the copy).
+//
 // The stand-in checks sharedBytes against the card's 48 KiB limit but offers no
 // `extern __shared__` arrays: size shared tiles at compile time.
 #pragma once
@@ -24,6 +32,7 @@
 #define ONDRELLE_LAUNCH(kernel, grid, block, sharedBytes, stream, ...) \
     kernel<<<(grid), (block), (sharedBytes), (stream)>>>(__VA_ARGS__)
 #define ONDRELLE_KERNEL_USES_BARRIER(kernel) static_assert(true, "")
+#define ONDRELLE_KERNEL_RECORD(...) __VA_ARGS__
 
 #elif defined(ONDRELLE_GPU_STANDIN)
 
@@ -35,6 +44,7 @@
 #define ONDRELLE_KERNEL_USES_BARRIER(kernel) \
     template <>                              \
     inline constexpr bool ::ondrelle_standin::kernelUsesBarrier<kernel> = true
+#define ONDRELLE_KERNEL_RECORD(...) const __VA_ARGS__&
 
 #else
 #error "Kernel launches compile with nvcc or against the CUDA runtime stand-in (link Ondrelle::CudaRuntime)"
