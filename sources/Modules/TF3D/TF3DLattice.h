@@ -102,13 +102,21 @@ __host__ __device__ __forceinline__ float3 tetrahedralLookup(const Lattice& latt
                        p0.z + w1 * (p1.z - p0.z) + w2 * (p2.z - p1.z) + w3 * (p3.z - p2.z));
 }
 
+// fmaxf(v.x, fmaxf(v.y, v.z)), NaN components ignored likewise, in comparisons: host compilers
+// keep fmaxf as a library call.
+__host__ __device__ __forceinline__ float largestComponent(float3 v)
+{
+    const auto larger = [](float a, float b) { return (a > b || b != b) ? a : b; };
+    return larger(v.x, larger(v.y, v.z));
+}
+
 // The stage value F(v): the lattice, handing over to T itself as the largest component
 // climbs from 1.368 to the top of the lattice at 1.468.
 template <class Lattice>
 __host__ __device__ __forceinline__ float3 latticeStageValue(const Lattice& lattice, int n, float3 v, const TF3DSettings& st)
 {
     const float3 looked = tetrahedralLookup(lattice, n, v);
-    const float top = fmaxf(v.x, fmaxf(v.y, v.z));
+    const float top = largestComponent(v);
     if (!(top >= kDirectEvaluationStart))
         return looked;
     const float handOver = clamp01((top - kDirectEvaluationStart) / kDirectEvaluationRamp);
