@@ -23,13 +23,15 @@ inline dim3 imageGrid(int width, int height)
 }
 
 // Index of this thread's pixel in a packed row-major image; false for threads past the edges.
+// Unsigned coordinates and an index widened only at the end: the CUDA stand-in's vectoriser
+// follows this arithmetic across a row of pixels (see ONDRELLE_IMAGE_KERNEL).
 __device__ __forceinline__ bool imagePixelIndex(int width, int height, size_t& index)
 {
-    const int x = static_cast<int>(blockIdx.x * blockDim.x + threadIdx.x);
-    const int y = static_cast<int>(blockIdx.y * blockDim.y + threadIdx.y);
-    if (x >= width || y >= height)
+    const unsigned x = blockIdx.x * blockDim.x + threadIdx.x;
+    const unsigned y = blockIdx.y * blockDim.y + threadIdx.y;
+    if (width <= 0 || height <= 0 || x >= static_cast<unsigned>(width) || y >= static_cast<unsigned>(height))
         return false;
-    index = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+    index = static_cast<size_t>(y) * static_cast<size_t>(width) + x;
     return true;
 }
 

@@ -4,6 +4,8 @@
 // stage takes the graded working values back to the selected camera encoding. The LUT export
 // evaluates the same entry conversion on a lattice of code values.
 
+#include <type_traits>
+
 #include "ColorManagementConstants.h"
 #include "ColorManagementCurves.h"
 #include "GamutCompression.h"
@@ -55,17 +57,22 @@ __host__ __device__ __forceinline__ float3 ap1ToCameraLinear(int32_t choice, flo
 // Camera code values to working values, without the entry clamp (the LUT export writes these
 // before the pipeline's own entry stage clamps them). ACEScct input without gamut compression
 // already is the working encoding and is passed through untouched.
-__host__ __device__ __forceinline__ float3 cameraCodeToWorking(float3 code, const ColorManagementSettings& cms)
+__host__ __device__ __forceinline__ float3 cameraCodeToWorking(float3 code, int32_t choice, bool gamutCompression)
 {
-    const bool camera = isCameraChoice(cms.cmsChoices);
-    if (!camera && !cms.rgcEnabled)
+    const bool camera = isCameraChoice(choice);
+    if (!camera && !gamutCompression)
         return code;
-    float3 linear = cameraCodeToLinear(cms.cmsChoices, code);
+    float3 linear = cameraCodeToLinear(choice, code);
     if (camera)
-        linear = cameraLinearToAp1(cms.cmsChoices, linear);
-    if (cms.rgcEnabled)
+        linear = cameraLinearToAp1(choice, linear);
+    if (gamutCompression)
         linear = acesGamutCompress(linear);
     return linearToAcescct(linear);
+}
+
+__host__ __device__ __forceinline__ float3 cameraCodeToWorking(float3 code, const ColorManagementSettings& cms)
+{
+    return cameraCodeToWorking(code, cms.cmsChoices, cms.rgcEnabled);
 }
 
 // Working values to camera code values. The gamut compression of the entry is not undone.
@@ -87,24 +94,55 @@ __host__ __device__ __forceinline__ float4 withAlpha(float3 rgb, float alpha)
 }
 
 // Entry stage. A LUT-export lattice already holds working values, so only the clamp applies;
-// the clamp also turns NaN into 0.
+// the clamp also turns NaN into 0. The kernels pass the option and the gamut-compression switch
+// as constants of their own instantiation.
+__host__ __device__ __forceinline__ float4 entryStagePixel(float4 source, int32_t choice, bool gamutCompression,
+                                                           bool lutExportRender)
+{
+    const float3 converted = cameraCodeToWorking(rgbOf(source), choice, gamutCompression);
+    const float3 rgb = lutExportRender ? rgbOf(source) : converted;
+    return withAlpha(clampNegativeToZero(rgb), source.w);
+}
+
 __host__ __device__ __forceinline__ float4 entryStagePixel(float4 source, const ColorManagementSettings& cms,
                                                            bool lutExportRender)
 {
-    const float3 rgb = lutExportRender ? rgbOf(source) : cameraCodeToWorking(rgbOf(source), cms);
-    return withAlpha(clampNegativeToZero(rgb), source.w);
+    return entryStagePixel(source, cms.cmsChoices, cms.rgcEnabled, lutExportRender);
 }
 
 // Exit stage. The graded result is laid over the untouched source by the source's alpha, so
 // transparent pixels come back exactly as the host gave them; a LUT entry has no source to
 // mix with and is opaque.
+__host__ __device__ __forceinline__ float4 exitStagePixel(float4 working, float4 source, int32_t choice,
+                                                          bool lutExportRender)
+{
+    const float3 graded = workingToCameraCode(rgbOf(working), choice);
+    const float4 mixed = withAlpha(lerp3(rgbOf(source), graded, source.w), source.w);
+    return lutExportRender ? withAlpha(graded, 1.0f) : mixed;
+}
+
 __host__ __device__ __forceinline__ float4 exitStagePixel(float4 working, float4 source, const ColorManagementSettings& cms,
                                                           bool lutExportRender)
 {
-    const float3 graded = workingToCameraCode(rgbOf(working), cms.cmsChoices);
-    if (lutExportRender)
-        return withAlpha(graded, 1.0f);
-    return withAlpha(lerp3(rgbOf(source), graded, source.w), source.w);
+    return exitStagePixel(working, source, cms.cmsChoices, lutExportRender);
+}
+
+// Calls f(std::integral_constant<int32_t, choice>()) for an option index: a launch picks the
+// curves once, and each option's stages are compiled with their own curves. An index outside
+// the list is the working encoding, as in every function above.
+template <class F>
+__host__ __forceinline__ decltype(auto) withCmsChoice(int32_t choice, F&& f)
+{
+    switch (choice) {
+    case kCmsDavinciIntermediateDwg: return f(std::integral_constant<int32_t, kCmsDavinciIntermediateDwg>());
+    case kCmsArriLogC3Awg3: return f(std::integral_constant<int32_t, kCmsArriLogC3Awg3>());
+    case kCmsArriLogC4Awg4: return f(std::integral_constant<int32_t, kCmsArriLogC4Awg4>());
+    case kCmsRedLog3G10Rwg: return f(std::integral_constant<int32_t, kCmsRedLog3G10Rwg>());
+    case kCmsSonySLog3SGamut3Cine: return f(std::integral_constant<int32_t, kCmsSonySLog3SGamut3Cine>());
+    case kCmsPanasonicVLogVGamut: return f(std::integral_constant<int32_t, kCmsPanasonicVLogVGamut>());
+    case kCmsBlackmagicFilmGen5Bmwg: return f(std::integral_constant<int32_t, kCmsBlackmagicFilmGen5Bmwg>());
+    default: return f(std::integral_constant<int32_t, kCmsAcescctAp1>());
+    }
 }
 
 // Lattice point (r, g, b in [0, 1] code values of the selected space) as the LUT export

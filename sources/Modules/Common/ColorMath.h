@@ -63,11 +63,11 @@ __host__ __device__ __forceinline__ float spow(float x, float e)
     return x == 0.0f ? 0.0f : power;
 }
 
-// Four values through one function as the lanes of a loop: the CUDA stand-in evaluates them
-// at once with the vector forms of the maths (lane_math.h), so `f` computes every value it may
-// select rather than branching.
+// Four values through one function. `f` computes every value it may select rather than
+// branching: the CUDA stand-in runs image kernels vectorised across pixels, with the vector
+// forms of the maths (lane_math.h), and the loop here is unrolled into that vector loop.
 #if defined(ONDRELLE_GPU_STANDIN) && !defined(__CUDA_ARCH__)
-#define VEXA_LANE_LOOP _Pragma("omp simd")
+#define VEXA_LANE_LOOP _Pragma("GCC unroll 4")
 #else
 #define VEXA_LANE_LOOP
 #endif

@@ -153,14 +153,7 @@ __host__ __device__ __forceinline__ float3 chromaPreservingRgb(float a2, float x
 }
 
 // One application of the curve with weight w.
-// On the CUDA stand-in a function of its own: GCC 12 vectorises its loop over the four curve
-// values here, and not once it is inlined into the launcher's loop over threads.
-#if defined(ONDRELLE_GPU_STANDIN) && !defined(__CUDA_ARCH__)
-#define VEXA_CONTRAST_PASS_INLINING inline __attribute__((noinline))
-#else
-#define VEXA_CONTRAST_PASS_INLINING __forceinline__
-#endif
-__host__ __device__ VEXA_CONTRAST_PASS_INLINING float3 contrastPass(float3 in, const ContrastCurve& curve, float lumaBlend,
+__host__ __device__ __forceinline__ float3 contrastPass(float3 in, const ContrastCurve& curve, float lumaBlend,
                                                                    float w)
 {
     // The three channels and their average go through the curve together.
@@ -177,7 +170,6 @@ __host__ __device__ VEXA_CONTRAST_PASS_INLINING float3 contrastPass(float3 in, c
     }
     return lerp3(in, out, w);
 }
-#undef VEXA_CONTRAST_PASS_INLINING
 
 // Contrast section of the 1D stage on a working-encoding pixel, with the curve made once for
 // the whole render by makeContrastCurve(s) (a kernel gets it as a launch argument).

@@ -15,6 +15,17 @@
 // Under nvcc the declaration is empty. In the stand-in, __syncthreads in an undeclared kernel
 // fails the launch with cudaErrorLaunchFailure.
 //
+// A kernel with one thread per pixel of an image may be launched with
+//
+//   ONDRELLE_LAUNCH_IMAGE(k_name, grid, block, sharedBytes, stream, width, height, ...);
+//
+// when it keeps to this contract: its first two parameters are the image's width and height
+// (int); a thread's pixel is (blockIdx.x * blockDim.x + threadIdx.x, blockIdx.y * blockDim.y +
+// threadIdx.y), computed only to be that pixel; threads outside the image do nothing; no thread
+// reads what another writes, and none uses shared memory or __syncthreads. The stand-in may then
+// run a launch that covers the image pixel row by pixel row, vectorised across pixels, instead
+// of block by block. Under nvcc it is the ordinary launch.
+//
 // A large record parameter (a module's settings) is declared with its type wrapped:
 //
 //   __global__ void k_name(int width, ONDRELLE_KERNEL_RECORD(Vexa::TF3DSettings) settings)
@@ -33,6 +44,7 @@
     kernel<<<(grid), (block), (sharedBytes), (stream)>>>(__VA_ARGS__)
 #define ONDRELLE_KERNEL_USES_BARRIER(kernel) static_assert(true, "")
 #define ONDRELLE_KERNEL_RECORD(...) __VA_ARGS__
+#define ONDRELLE_LAUNCH_IMAGE ONDRELLE_LAUNCH
 
 #elif defined(ONDRELLE_GPU_STANDIN)
 
@@ -45,6 +57,9 @@
     template <>                              \
     inline constexpr bool ::ondrelle_standin::kernelUsesBarrier<kernel> = true
 #define ONDRELLE_KERNEL_RECORD(...) const __VA_ARGS__&
+#define ONDRELLE_LAUNCH_IMAGE(kernel, grid, block, sharedBytes, stream, ...)                          \
+    ::ondrelle_standin::launchImage<kernel>(#kernel, (grid), (block), (sharedBytes),                  \
+                                            (stream)__VA_OPT__(, ) __VA_ARGS__)
 
 #else
 #error "Kernel launches compile with nvcc or against the CUDA runtime stand-in (link Ondrelle::CudaRuntime)"

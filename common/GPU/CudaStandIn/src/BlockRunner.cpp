@@ -40,7 +40,8 @@ cudaError_t checkConfiguration(const LaunchRequest& r)
     return cudaSuccess;
 }
 
-// How the grid is cut into tasks for the workers. Barrier kernels: one block per task. Others:
+// How the grid is cut into tasks for the workers. Barrier kernels: one block per task. Image
+// kernels run by rows: one grid row per task. Others:
 // strips of consecutive blocks along x, whole grid rows when there are enough of them to keep
 // every worker busy, shorter strips otherwise.
 struct Tasks {
@@ -54,6 +55,8 @@ Tasks cutIntoTasks(const LaunchRequest& r)
     const unsigned long long rows = static_cast<unsigned long long>(r.grid.y) * r.grid.z;
     if (r.usesBarrier)
         return Tasks{1, r.grid.x, rows * r.grid.x};
+    if (r.imageRows)
+        return Tasks{r.grid.x, 1, rows};
     constexpr unsigned long long kTasksPerWorker = 4;
     const unsigned long long wanted = kTasksPerWorker * workerCount();
     const unsigned long long stripsPerRow = rows >= wanted ? 1 : std::min<unsigned long long>(r.grid.x, (wanted + rows - 1) / rows);

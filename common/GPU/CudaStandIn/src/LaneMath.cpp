@@ -1,54 +1,72 @@
-// The functions of lane_math.h, one thread at a time and four at a time. The four-lane forms
-// forward to glibc's vector maths, opened at run time: a plug-in must not add a library to the
-// ones it is linked against, and a C library without them still runs every lane.
+// The functions of lane_math.h, one thread at a time, four at a time (SSE) and eight at a time
+// (AVX2, for the launcher's AVX2 clones). The vector forms forward to glibc's vector maths,
+// opened at run time: a plug-in must not add a library to the ones it is linked against, and a
+// C library without them still runs every lane.
 // lane_math.h is not included: given its vector declarations, the compiler would make vector
 // forms of the definitions below itself, lane by lane.
 #include <dlfcn.h>
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <math.h>
+#include <stdio.h>
 
 namespace {
 
-using LaneFunction = __m128 (*)(__m128);
 using ScalarFunction = float (*)(float);
 
-// The vector forms found in the C library's vector maths, or null.
+// One width of vector forms: Vector is the register type, Width its lanes, Isa the letter of
+// the x86-64 vector ABI's names (_ZGV<Isa>N<Width>v_<name>).
+template <class Vector>
+using LaneFunction = Vector (*)(Vector);
+
+template <class Vector>
 struct VectorForms {
-    LaneFunction exp2f = nullptr;
-    LaneFunction log2f = nullptr;
-    LaneFunction expf = nullptr;
-    LaneFunction tanhf = nullptr;
-    LaneFunction exp10f = nullptr;
-    LaneFunction log10f = nullptr;
-    LaneFunction logf = nullptr;
+    LaneFunction<Vector> exp2f = nullptr;
+    LaneFunction<Vector> log2f = nullptr;
+    LaneFunction<Vector> expf = nullptr;
+    LaneFunction<Vector> tanhf = nullptr;
+    LaneFunction<Vector> exp10f = nullptr;
+    LaneFunction<Vector> log10f = nullptr;
+    LaneFunction<Vector> logf = nullptr;
 };
 
-LaneFunction find(void* library, const char* name)
-{
-    return library ? reinterpret_cast<LaneFunction>(::dlsym(library, name)) : nullptr;
-}
-
-const VectorForms& vectorForms()
+void* vectorMaths()
 {
     // Opened once and kept for the life of the process (never closed: the forms are in use).
-    static const VectorForms forms = [] {
-        void* library = ::dlopen("libmvec.so.1", RTLD_NOW | RTLD_LOCAL);
-        VectorForms f;
-        f.exp2f = find(library, "_ZGVbN4v_exp2f");
-        f.log2f = find(library, "_ZGVbN4v_log2f");
-        f.expf = find(library, "_ZGVbN4v_expf");
-        f.tanhf = find(library, "_ZGVbN4v_tanhf");
-        f.exp10f = find(library, "_ZGVbN4v_exp10f");
-        f.log10f = find(library, "_ZGVbN4v_log10f");
-        f.logf = find(library, "_ZGVbN4v_logf");
-        return f;
-    }();
+    static void* const library = ::dlopen("libmvec.so.1", RTLD_NOW | RTLD_LOCAL);
+    return library;
+}
+
+template <class Vector>
+VectorForms<Vector> findForms(const char* prefix)
+{
+    void* const library = vectorMaths();
+    const auto find = [&](const char* name) {
+        char symbol[32];
+        ::snprintf(symbol, sizeof symbol, "%s%s", prefix, name);
+        return library ? reinterpret_cast<LaneFunction<Vector>>(::dlsym(library, symbol)) : nullptr;
+    };
+    VectorForms<Vector> f;
+    f.exp2f = find("exp2f");
+    f.log2f = find("log2f");
+    f.expf = find("expf");
+    f.tanhf = find("tanhf");
+    f.exp10f = find("exp10f");
+    f.log10f = find("log10f");
+    f.logf = find("logf");
+    return f;
+}
+
+const VectorForms<__m128>& fourLaneForms()
+{
+    static const VectorForms<__m128> forms = findForms<__m128>("_ZGVbN4v_");
     return forms;
 }
 
-__m128 eachLane(__m128 x, ScalarFunction scalar)
+__m128 fourLanes(__m128 x, LaneFunction<__m128> vector, ScalarFunction scalar)
 {
+    if (vector)
+        return vector(x);
     alignas(16) float lanes[4];
     _mm_store_ps(lanes, x);
     for (float& lane : lanes)
@@ -56,9 +74,21 @@ __m128 eachLane(__m128 x, ScalarFunction scalar)
     return _mm_load_ps(lanes);
 }
 
-__m128 fourLanes(__m128 x, LaneFunction vector, ScalarFunction scalar)
+__attribute__((target("avx2"))) const VectorForms<__m256>& eightLaneForms()
 {
-    return vector ? vector(x) : eachLane(x, scalar);
+    static const VectorForms<__m256> forms = findForms<__m256>("_ZGVdN8v_");
+    return forms;
+}
+
+__attribute__((target("avx2"))) __m256 eightLanes(__m256 x, LaneFunction<__m256> vector, ScalarFunction scalar)
+{
+    if (vector)
+        return vector(x);
+    alignas(32) float lanes[8];
+    _mm256_store_ps(lanes, x);
+    for (float& lane : lanes)
+        lane = scalar(lane);
+    return _mm256_load_ps(lanes);
 }
 
 } // namespace
@@ -85,31 +115,59 @@ float ondrelle_standin_logf(float x) { return ::logf(x); }
 // The vector-ABI names the compiler calls for the declarations in lane_math.h.
 __attribute__((visibility("hidden"))) __m128 _ZGVbN4v_ondrelle_standin_exp2f(__m128 x)
 {
-    return fourLanes(x, vectorForms().exp2f, ::exp2f);
+    return fourLanes(x, fourLaneForms().exp2f, ::exp2f);
 }
 __attribute__((visibility("hidden"))) __m128 _ZGVbN4v_ondrelle_standin_log2f(__m128 x)
 {
-    return fourLanes(x, vectorForms().log2f, ::log2f);
+    return fourLanes(x, fourLaneForms().log2f, ::log2f);
 }
 __attribute__((visibility("hidden"))) __m128 _ZGVbN4v_ondrelle_standin_expf(__m128 x)
 {
-    return fourLanes(x, vectorForms().expf, ::expf);
+    return fourLanes(x, fourLaneForms().expf, ::expf);
 }
 __attribute__((visibility("hidden"))) __m128 _ZGVbN4v_ondrelle_standin_tanhf(__m128 x)
 {
-    return fourLanes(x, vectorForms().tanhf, ::tanhf);
+    return fourLanes(x, fourLaneForms().tanhf, ::tanhf);
 }
 __attribute__((visibility("hidden"))) __m128 _ZGVbN4v_ondrelle_standin_exp10f(__m128 x)
 {
-    return fourLanes(x, vectorForms().exp10f, ::exp10f);
+    return fourLanes(x, fourLaneForms().exp10f, ::exp10f);
 }
 __attribute__((visibility("hidden"))) __m128 _ZGVbN4v_ondrelle_standin_log10f(__m128 x)
 {
-    return fourLanes(x, vectorForms().log10f, ::log10f);
+    return fourLanes(x, fourLaneForms().log10f, ::log10f);
 }
 __attribute__((visibility("hidden"))) __m128 _ZGVbN4v_ondrelle_standin_logf(__m128 x)
 {
-    return fourLanes(x, vectorForms().logf, ::logf);
+    return fourLanes(x, fourLaneForms().logf, ::logf);
+}
+__attribute__((visibility("hidden"), target("avx2"))) __m256 _ZGVdN8v_ondrelle_standin_exp2f(__m256 x)
+{
+    return eightLanes(x, eightLaneForms().exp2f, ::exp2f);
+}
+__attribute__((visibility("hidden"), target("avx2"))) __m256 _ZGVdN8v_ondrelle_standin_log2f(__m256 x)
+{
+    return eightLanes(x, eightLaneForms().log2f, ::log2f);
+}
+__attribute__((visibility("hidden"), target("avx2"))) __m256 _ZGVdN8v_ondrelle_standin_expf(__m256 x)
+{
+    return eightLanes(x, eightLaneForms().expf, ::expf);
+}
+__attribute__((visibility("hidden"), target("avx2"))) __m256 _ZGVdN8v_ondrelle_standin_tanhf(__m256 x)
+{
+    return eightLanes(x, eightLaneForms().tanhf, ::tanhf);
+}
+__attribute__((visibility("hidden"), target("avx2"))) __m256 _ZGVdN8v_ondrelle_standin_exp10f(__m256 x)
+{
+    return eightLanes(x, eightLaneForms().exp10f, ::exp10f);
+}
+__attribute__((visibility("hidden"), target("avx2"))) __m256 _ZGVdN8v_ondrelle_standin_log10f(__m256 x)
+{
+    return eightLanes(x, eightLaneForms().log10f, ::log10f);
+}
+__attribute__((visibility("hidden"), target("avx2"))) __m256 _ZGVdN8v_ondrelle_standin_logf(__m256 x)
+{
+    return eightLanes(x, eightLaneForms().logf, ::logf);
 }
 #endif
 }

@@ -30,6 +30,8 @@ struct LaunchRequest {
     size_t sharedBytes;
     cudaStream_t stream;
     bool usesBarrier;
+    // The grid is handed out in whole grid rows, and the body runs the pixels of its row.
+    bool imageRows;
 };
 
 // Checks the launch as the runtime does, then runs every block; errors are left for
@@ -83,6 +85,55 @@ __attribute__((flatten)) void runBlockThreads(const void* arguments, unsigned fi
     }
 }
 
+// An image kernel's threads, renumbered: with blockIdx 0 and blockDim 1, threadIdx is the pixel
+// itself, so the loop over a row runs exactly the pixels 0 .. width - 1, which the compiler can
+// see are all inside the image. The kernel's own edge test then falls away, the body has no
+// branch left around it, and the loop vectorises across pixels (the contract of an image kernel
+// lets the threads run in any order, and at once). The task is one grid row: pixel rows
+// blockIdx.y * blockDim.y up to the next grid row or the image's last.
+// Cloned for AVX2, chosen when the program starts on a processor that has it; without FMA, so
+// the results are the same on every processor.
+template <auto Kernel, class Tuple>
+__attribute__((flatten, target_clones("avx2", "default"))) void runImageRows(const void* arguments, unsigned,
+                                                                              unsigned)
+{
+    const Tuple args = *static_cast<const Tuple*>(arguments);
+    constexpr auto indices = std::make_index_sequence<std::tuple_size_v<Tuple>>();
+    // An empty image has no pixel to run (and the kernel's own test of it then folds away).
+    const int imageWidth = std::get<0>(args);
+    const int imageHeight = std::get<1>(args);
+    if (imageWidth <= 0 || imageHeight <= 0)
+        return;
+    const unsigned width = static_cast<unsigned>(imageWidth);
+    const unsigned height = static_cast<unsigned>(imageHeight);
+    const unsigned firstRow = blockIdx.y * blockDim.y;
+    const unsigned endRow = firstRow + blockDim.y;
+    blockIdx = uint3{0, 0, 0};
+    blockDim = dim3(1, 1, 1);
+    threadIdx.z = 0;
+    for (unsigned y = firstRow; y < height; ++y) {
+        if (y >= endRow)
+            break;
+        threadIdx.y = y;
+#pragma omp simd
+        for (unsigned x = 0; x < width; ++x) {
+            threadIdx.x = x;
+            callKernel<Kernel>(args, indices);
+        }
+    }
+}
+
+// Whether a launch of an image kernel may run by rows: one grid layer of one-layer blocks that
+// covers the whole image (a grid that covers less runs block by block, as on a card).
+template <class Tuple>
+bool coversImage(const Tuple& args, dim3 grid, dim3 block)
+{
+    const long long width = std::get<0>(args);
+    const long long height = std::get<1>(args);
+    return grid.z == 1 && block.z == 1 && static_cast<long long>(grid.x) * block.x >= width &&
+           static_cast<long long>(grid.y) * block.y >= height;
+}
+
 template <auto Kernel, class Tuple>
 void runOneThread(const void* arguments, unsigned, unsigned)
 {
@@ -98,8 +149,25 @@ void launch(const char* name, dim3 grid, dim3 block, size_t sharedBytes, cudaStr
     const Tuple arguments(std::forward<Args>(args)...);
     constexpr bool barrier = kernelUsesBarrier<Kernel>;
     const LaunchRequest request{name,  reinterpret_cast<const void*>(Kernel), grid, block, sharedBytes, stream,
-                                barrier};
+                                barrier, false};
     runLaunch(request, barrier ? &runOneThread<Kernel, Tuple> : &runBlockThreads<Kernel, Tuple>, &arguments);
+}
+
+// The launch of an image kernel (ONDRELLE_LAUNCH_IMAGE in OndrelleLaunch.h): by pixel rows when
+// the grid covers the image, block by block otherwise.
+template <auto Kernel, class... Args>
+void launchImage(const char* name, dim3 grid, dim3 block, size_t sharedBytes, cudaStream_t stream, Args&&... args)
+{
+    using Tuple = typename KernelArguments<decltype(Kernel)>::Tuple;
+    static_assert(std::tuple_size_v<Tuple> == sizeof...(Args), "wrong number of kernel arguments");
+    static_assert(!kernelUsesBarrier<Kernel>, "an image kernel's threads do not wait for each other");
+    static_assert(std::is_same_v<std::tuple_element_t<0, Tuple>, int> && std::is_same_v<std::tuple_element_t<1, Tuple>, int>,
+                  "an image kernel's first two parameters are the image's width and height");
+    const Tuple arguments(std::forward<Args>(args)...);
+    const bool byRows = coversImage(arguments, grid, block);
+    const LaunchRequest request{name,  reinterpret_cast<const void*>(Kernel), grid, block, sharedBytes, stream,
+                                false, byRows};
+    runLaunch(request, byRows ? &runImageRows<Kernel, Tuple> : &runBlockThreads<Kernel, Tuple>, &arguments);
 }
 
 } // namespace ondrelle_standin
