@@ -30,16 +30,23 @@ __global__ void __launch_bounds__(Vexa::kImageBlockThreads)
     working[index] = Vexa::preStagePixel(working[index], settings.contrast);
 }
 
+// Instantiated per contrast pass count (0 with the section off) and with or without the tone
+// curves, as the launch finds them: a pixel runs only the sections that act.
+template <int ContrastPasses, bool ToneCurves>
 __global__ void __launch_bounds__(Vexa::kImageBlockThreads)
-    k_1DModule(int width, int height, float4* working, Vexa::OndrelleModulesSettings settings,
-               Vexa::ContrastCurve contrastCurve, Vexa::ToneCurveFrame toneCurveFrame)
+    k_1DModule(int width, int height, float4* working, ONDRELLE_KERNEL_RECORD(Vexa::OndrelleModulesSettings) settings,
+               ONDRELLE_KERNEL_RECORD(Vexa::ContrastCurve) contrastCurve,
+               ONDRELLE_KERNEL_RECORD(Vexa::ToneCurveFrame) toneCurveFrame)
 {
     size_t index;
     if (!Vexa::imagePixelIndex(width, height, index))
         return;
     const float4 pixel = working[index];
-    float3 rgb = Vexa::contrastPixel(Vexa::rgbOf(pixel), settings.contrast, contrastCurve);
-    rgb = Vexa::dominantColorsPixel(rgb, settings.dominantColors, toneCurveFrame);
+    float3 rgb = Vexa::rgbOf(pixel);
+    if constexpr (ContrastPasses > 0)
+        rgb = Vexa::contrastSection<ContrastPasses>(rgb, settings.contrast, contrastCurve);
+    if constexpr (ToneCurves)
+        rgb = Vexa::toneCurvesSection(rgb, settings.dominantColors, toneCurveFrame);
     working[index] = Vexa::withAlpha(rgb, pixel.w);
 }
 
@@ -104,11 +111,28 @@ cudaError_t launch1DModule(int width, int height, float4* working, const Ondrell
                            const float* splineTable, int splineCount, cudaStream_t stream)
 {
     // The curves' constants are the same for every pixel: made once here, not per thread.
-    const ContrastCurve contrastCurve =
-        settings.contrast.contrast_enabled ? makeContrastCurve(settings.contrast) : ContrastCurve{};
+    const bool contrast = settings.contrast.contrast_enabled;
+    const ContrastCurve contrastCurve = contrast ? makeContrastCurve(settings.contrast) : ContrastCurve{};
     const ToneCurveFrame toneCurveFrame = makeToneCurveFrame(settings.dominantColors, {splineTable, splineCount});
-    ONDRELLE_LAUNCH_IMAGE(k_1DModule, imageGrid(width, height), imageBlock(), 0, stream, width, height, working, settings,
-                    contrastCurve, toneCurveFrame);
+    const int contrastPasses = contrast ? blendPassCount(settings.contrast.contrast_blend) : 0;
+    const bool toneCurves = toneCurvesSectionActive(settings.dominantColors, toneCurveFrame);
+    const auto launch = [&](auto passes, auto withToneCurves) {
+        constexpr auto k_1DModule = &::k_1DModule<decltype(passes)::value, decltype(withToneCurves)::value>;
+        ONDRELLE_LAUNCH_IMAGE(k_1DModule, imageGrid(width, height), imageBlock(), 0, stream, width, height, working,
+                              settings, contrastCurve, toneCurveFrame);
+    };
+    const auto withSections = [&](auto passes) {
+        if (toneCurves)
+            launch(passes, std::true_type());
+        else
+            launch(passes, std::false_type());
+    };
+    if (contrastPasses == 2)
+        withSections(std::integral_constant<int, 2>());
+    else if (contrastPasses == 1)
+        withSections(std::integral_constant<int, 1>());
+    else
+        withSections(std::integral_constant<int, 0>());
     return cudaGetLastError();
 }
 

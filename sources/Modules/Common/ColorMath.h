@@ -117,6 +117,13 @@ __host__ __device__ __forceinline__ float lerpf(float from, float to, float w)
     return from + w * (to - from);
 }
 
+// a where `pickA`, b otherwise, one component at a time (no branch, no choice of a whole
+// object in memory, so vectorisers keep the components in registers).
+__host__ __device__ __forceinline__ float3 select3(bool pickA, float3 a, float3 b)
+{
+    return make_float3(pickA ? a.x : b.x, pickA ? a.y : b.y, pickA ? a.z : b.z);
+}
+
 __host__ __device__ __forceinline__ float3 lerp3(float3 from, float3 to, float w)
 {
     return make_float3(lerpf(from.x, to.x, w), lerpf(from.y, to.y, w), lerpf(from.z, to.z, w));
@@ -141,15 +148,30 @@ __host__ __device__ __forceinline__ BlendAboveOne splitBlendAboveOne(float beta)
     return BlendAboveOne{first, clampf(beta - first, 0.0f, 1.0f)};
 }
 
-// pass(value, weight) -> value; the second application sees the first one's result.
+// How many passes a blend makes: one up to 1, two above.
+__host__ __device__ __forceinline__ int blendPassCount(float beta)
+{
+    return splitBlendAboveOne(beta).second > 0.0f ? 2 : 1;
+}
+
+// pass(value, weight) -> value; the second application sees the first one's result. Kernels
+// instantiated per pass count (blendPassCount of their blend) call this form, with no test left
+// per pixel.
+template <int Passes, class Pass>
+__host__ __device__ __forceinline__ float3 applyBlendPasses(float beta, float3 value, Pass pass)
+{
+    static_assert(Passes == 1 || Passes == 2, "a blend makes one or two passes");
+    const BlendAboveOne split = splitBlendAboveOne(beta);
+    value = pass(value, split.first);
+    if constexpr (Passes == 2)
+        value = pass(value, split.second);
+    return value;
+}
+
 template <class Pass>
 __host__ __device__ __forceinline__ float3 applyBlendAboveOne(float beta, float3 value, Pass pass)
 {
-    const BlendAboveOne split = splitBlendAboveOne(beta);
-    value = pass(value, split.first);
-    if (split.second > 0.0f)
-        value = pass(value, split.second);
-    return value;
+    return blendPassCount(beta) == 2 ? applyBlendPasses<2>(beta, value, pass) : applyBlendPasses<1>(beta, value, pass);
 }
 
 // Luminance weights of the ACES AP1 primaries (second row of AP1_2_XYZ_MAT) and of Rec. 709.

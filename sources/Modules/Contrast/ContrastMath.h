@@ -89,7 +89,9 @@ __host__ __device__ __forceinline__ float midPush(float y1, float push, float co
 struct ContrastCurve {
     float contrast, shoulderRolloff, shoulderK, toeRolloff, toeK;
     float inverseShoulderRolloff, inverseToeRolloff;
-    bool shoulderExpands, toeExpands;
+    // 1 where that side takes its expanding form, 0 where it compresses: numbers, which
+    // vectorisers select per value (booleans they do not).
+    float shoulderExpands, toeExpands;
     float midPush, midPushCompensation;
 };
 
@@ -102,8 +104,8 @@ __host__ __device__ __forceinline__ ContrastCurve makeContrastCurve(const Contra
                          contrastSideConstant(s.contrast_blackOffset, s.contrast_toeRolloff),
                          1.0f / s.contrast_shoulderRolloff,
                          1.0f / s.contrast_toeRolloff,
-                         s.contrast_whiteOffset > 1.0f,
-                         s.contrast_blackOffset > 1.0f,
+                         s.contrast_whiteOffset > 1.0f ? 1.0f : 0.0f,
+                         s.contrast_blackOffset > 1.0f ? 1.0f : 0.0f,
                          s.contrast_midPush,
                          midPushCompensation(s.contrast_midPush, s.contrast_midPushComp)};
 }
@@ -116,10 +118,10 @@ __host__ __device__ __forceinline__ float contrastCurveValue(float v, ContrastCu
     // Only the side the value lies on is evaluated: its parameters are selected first, so the
     // powers run once per value without a divergent branch.
     const bool shoulder = !(v <= kContrastPivot);
+    const float expands = shoulder ? c.shoulderExpands : c.toeExpands;
     const float side = contrastSide(shoulder ? d : -d, shoulder ? c.shoulderK : c.toeK,
                                     shoulder ? c.shoulderRolloff : c.toeRolloff,
-                                    shoulder ? c.inverseShoulderRolloff : c.inverseToeRolloff,
-                                    shoulder ? c.shoulderExpands : c.toeExpands);
+                                    shoulder ? c.inverseShoulderRolloff : c.inverseToeRolloff, expands > 0.0f);
     const float y1 = shoulder ? kContrastPivot + side : kContrastPivot - side;
     return midPush(y1, c.midPush, c.midPushCompensation);
 }
@@ -152,35 +154,40 @@ __host__ __device__ __forceinline__ float3 chromaPreservingRgb(float a2, float x
                        a2 - kLumaBlendFromX * x - kLumaBlendFromY * y);
 }
 
-// One application of the curve with weight w.
-__host__ __device__ __forceinline__ float3 contrastPass(float3 in, const ContrastCurve& curve, float lumaBlend,
-                                                                   float w)
+// One application of the curve with weight w. Branch-free: the luma blend and the soft clip are
+// computed for every pixel and selected (the soft clip leaves values of 0 and above exactly as
+// they are), so image kernels vectorise across pixels on the CUDA stand-in.
+__host__ __device__ __forceinline__ float3 contrastPass(float3 in, const ContrastCurve& curve, float lumaBlend, float w)
 {
     // The three channels and their average go through the curve together.
     const LumaChroma lc = lumaChromaOf(in);
     const float4 curved =
         mapLanes(make_float4(in.x, in.y, in.z, lc.a), [&](float v) { return contrastCurveValue(v, curve); });
-    float3 out = make_float3(curved.x, curved.y, curved.z);
-    if (lumaBlend > 0.0f)
-        out = lerp3(out, chromaPreservingRgb(curved.w, lc.x, lc.y), lumaBlend);
-    // The soft clip changes negative values only.
-    if (out.x < 0.0f || out.y < 0.0f || out.z < 0.0f) {
-        const float4 clipped = mapLanes(make_float4(out.x, out.y, out.z, 0.0f), [](float v) { return blackSoftClip(v); });
-        out = make_float3(clipped.x, clipped.y, clipped.z);
-    }
-    return lerp3(in, out, w);
+    const float3 plain = make_float3(curved.x, curved.y, curved.z);
+    const float3 blended = lerp3(plain, chromaPreservingRgb(curved.w, lc.x, lc.y), lumaBlend);
+    const float3 out = select3(lumaBlend > 0.0f, blended, plain);
+    const float4 clipped = mapLanes(make_float4(out.x, out.y, out.z, 0.0f), [](float v) { return blackSoftClip(v); });
+    return lerp3(in, make_float3(clipped.x, clipped.y, clipped.z), w);
 }
 
 // Contrast section of the 1D stage on a working-encoding pixel, with the curve made once for
-// the whole render by makeContrastCurve(s) (a kernel gets it as a launch argument).
+// the whole render by makeContrastCurve(s) (a kernel gets it as a launch argument), making
+// `Passes` passes (blendPassCount(s.contrast_blend)).
+template <int Passes>
+__host__ __device__ __forceinline__ float3 contrastSection(float3 rgb, const ContrastSettings& s,
+                                                           const ContrastCurve& curve)
+{
+    return applyBlendPasses<Passes>(s.contrast_blend, rgb, [&](float3 v, float w) {
+        return contrastPass(v, curve, s.contrast_lumaBlend, w);
+    });
+}
+
 __host__ __device__ __forceinline__ float3 contrastPixel(float3 rgb, const ContrastSettings& s,
                                                          const ContrastCurve& curve)
 {
     if (!s.contrast_enabled)
         return rgb;
-    return applyBlendAboveOne(s.contrast_blend, rgb, [&](float3 v, float w) {
-        return contrastPass(v, curve, s.contrast_lumaBlend, w);
-    });
+    return blendPassCount(s.contrast_blend) == 2 ? contrastSection<2>(rgb, s, curve) : contrastSection<1>(rgb, s, curve);
 }
 
 __host__ __device__ __forceinline__ float3 contrastPixel(float3 rgb, const ContrastSettings& s)

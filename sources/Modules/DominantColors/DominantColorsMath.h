@@ -230,11 +230,16 @@ __host__ __device__ __forceinline__ bool toneCurvesAct(const DominantColorsSetti
 // The colour tone curves section of the 1D stage, with the frame made once for the whole
 // render by makeToneCurveFrame (a kernel gets it as a launch argument). Without a usable spline
 // table the section is off: the pixel passes through unchanged.
-__host__ __device__ __forceinline__ float3 dominantColorsPixel(float3 working, const DominantColorsSettings& s,
-                                                               const ToneCurveFrame& f)
+// Whether the section changes anything in a render with this frame: kernels instantiated with
+// the section call toneCurvesSection, with no test left per pixel.
+__host__ __device__ __forceinline__ bool toneCurvesSectionActive(const DominantColorsSettings& s, const ToneCurveFrame& f)
 {
-    if (!s.enabled || !toneCurvesAct(s) || !splineTableUsable(f.table))
-        return working;
+    return s.enabled && toneCurvesAct(s) && splineTableUsable(f.table);
+}
+
+__host__ __device__ __forceinline__ float3 toneCurvesSection(float3 working, const DominantColorsSettings& s,
+                                                             const ToneCurveFrame& f)
+{
     const float mask = saturationMask(working, s.sat_blend, s.invertSatBlend);
     const BlendAboveOne beta = splitBlendAboveOne(maskedBlend(mask, s.global_blend));
 
@@ -247,6 +252,12 @@ __host__ __device__ __forceinline__ float3 dominantColorsPixel(float3 working, c
     if (s.visualizeSatBlend)
         v = showMask(v, mask, kDominantMidGrey);
     return v;
+}
+
+__host__ __device__ __forceinline__ float3 dominantColorsPixel(float3 working, const DominantColorsSettings& s,
+                                                               const ToneCurveFrame& f)
+{
+    return toneCurvesSectionActive(s, f) ? toneCurvesSection(working, s, f) : working;
 }
 
 __host__ __device__ __forceinline__ float3 dominantColorsPixel(float3 working, const DominantColorsSettings& s,
