@@ -16,8 +16,11 @@ using ondrelle::testing::kernelMatchesReference;
 using Vexa::OndrelleModulesSettings;
 
 // The stand-in vectorises the kernels' loops with the C library's vector maths, which may round
-// the last bit differently from the scalar calls of the reference.
-const ondrelle::testing::HarnessOptions kOptions{.threshold = 2e-6f, .relative = true};
+// the last bit differently from the scalar calls of the reference (a card's exp2f and log2f
+// allow 2 ulp). A saturated colour brought from a camera gamut into AP1 loses most of its
+// digits to cancellation in the matrix, so such a bit can grow to about 5e-6 in the working
+// value (seen with the sixteen-lane forms); a wrong curve or constant is off by far more.
+const ondrelle::testing::HarnessOptions kOptions{.threshold = 1e-5f, .relative = true};
 
 // In-place stages work on a copy of the input in the output buffer.
 void copyInput(const float4* in, float4* out, int width, int height)

@@ -1,5 +1,5 @@
-// The functions of lane_math.h, one thread at a time, four at a time (SSE) and eight at a time
-// (AVX2, for the launcher's AVX2 clones). The vector forms forward to glibc's vector maths,
+// The functions of lane_math.h, one thread at a time, four at a time (SSE), eight at a time
+// (AVX2) and sixteen at a time (AVX-512, the last two for the launcher's clones). The vector forms forward to glibc's vector maths,
 // opened at run time: a plug-in must not add a library to the ones it is linked against, and a
 // C library without them still runs every lane.
 // lane_math.h is not included: given its vector declarations, the compiler would make vector
@@ -9,6 +9,10 @@
 
 #include <math.h>
 #include <stdio.h>
+
+// The vector types' alignment attributes do not matter where they are template arguments here
+// (only as the types of registers passed by value).
+#pragma GCC diagnostic ignored "-Wignored-attributes"
 
 namespace {
 
@@ -91,6 +95,23 @@ __attribute__((target("avx2"))) __m256 eightLanes(__m256 x, LaneFunction<__m256>
     return _mm256_load_ps(lanes);
 }
 
+__attribute__((target("avx512f"))) const VectorForms<__m512>& sixteenLaneForms()
+{
+    static const VectorForms<__m512> forms = findForms<__m512>("_ZGVeN16v_");
+    return forms;
+}
+
+__attribute__((target("avx512f"))) __m512 sixteenLanes(__m512 x, LaneFunction<__m512> vector, ScalarFunction scalar)
+{
+    if (vector)
+        return vector(x);
+    alignas(64) float lanes[16];
+    _mm512_store_ps(lanes, x);
+    for (float& lane : lanes)
+        lane = scalar(lane);
+    return _mm512_load_ps(lanes);
+}
+
 } // namespace
 
 extern "C" {
@@ -168,6 +189,34 @@ __attribute__((visibility("hidden"), target("avx2"))) __m256 _ZGVdN8v_ondrelle_s
 __attribute__((visibility("hidden"), target("avx2"))) __m256 _ZGVdN8v_ondrelle_standin_logf(__m256 x)
 {
     return eightLanes(x, eightLaneForms().logf, ::logf);
+}
+__attribute__((visibility("hidden"), target("avx512f"))) __m512 _ZGVeN16v_ondrelle_standin_exp2f(__m512 x)
+{
+    return sixteenLanes(x, sixteenLaneForms().exp2f, ::exp2f);
+}
+__attribute__((visibility("hidden"), target("avx512f"))) __m512 _ZGVeN16v_ondrelle_standin_log2f(__m512 x)
+{
+    return sixteenLanes(x, sixteenLaneForms().log2f, ::log2f);
+}
+__attribute__((visibility("hidden"), target("avx512f"))) __m512 _ZGVeN16v_ondrelle_standin_expf(__m512 x)
+{
+    return sixteenLanes(x, sixteenLaneForms().expf, ::expf);
+}
+__attribute__((visibility("hidden"), target("avx512f"))) __m512 _ZGVeN16v_ondrelle_standin_tanhf(__m512 x)
+{
+    return sixteenLanes(x, sixteenLaneForms().tanhf, ::tanhf);
+}
+__attribute__((visibility("hidden"), target("avx512f"))) __m512 _ZGVeN16v_ondrelle_standin_exp10f(__m512 x)
+{
+    return sixteenLanes(x, sixteenLaneForms().exp10f, ::exp10f);
+}
+__attribute__((visibility("hidden"), target("avx512f"))) __m512 _ZGVeN16v_ondrelle_standin_log10f(__m512 x)
+{
+    return sixteenLanes(x, sixteenLaneForms().log10f, ::log10f);
+}
+__attribute__((visibility("hidden"), target("avx512f"))) __m512 _ZGVeN16v_ondrelle_standin_logf(__m512 x)
+{
+    return sixteenLanes(x, sixteenLaneForms().logf, ::logf);
 }
 #endif
 }

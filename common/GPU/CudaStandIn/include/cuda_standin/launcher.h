@@ -91,10 +91,11 @@ __attribute__((flatten)) void runBlockThreads(const void* arguments, unsigned fi
 // branch left around it, and the loop vectorises across pixels (the contract of an image kernel
 // lets the threads run in any order, and at once). The task is one grid row: pixel rows
 // blockIdx.y * blockDim.y up to the next grid row or the image's last.
-// Cloned for AVX2, chosen when the program starts on a processor that has it; without FMA, so
-// the results are the same on every processor.
+// Cloned for AVX-512 and AVX2, the clone chosen when the program starts by the processor it
+// finds. The stand-in's code is compiled without contraction into fused multiply-adds (which
+// these instruction sets offer), so the results are the same on every processor.
 template <auto Kernel, class Tuple>
-__attribute__((flatten, target_clones("avx2", "default"))) void runImageRows(const void* arguments, unsigned,
+__attribute__((flatten, target_clones("avx512f", "avx2", "default"))) void runImageRows(const void* arguments, unsigned,
                                                                               unsigned)
 {
     const Tuple args = *static_cast<const Tuple*>(arguments);
