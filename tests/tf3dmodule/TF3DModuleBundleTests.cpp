@@ -113,9 +113,11 @@ TEST_F(TF3DModuleBundleTest, SummitSwitchGreysItsGroupAndButtonButNotItsThreshol
         EXPECT_EQ(summitEditability(letter), allEditable);
         set(summitParam(letter, "Enabled"), 0.0);
         EXPECT_EQ(summitEditability(letter), switchedOff);
-        for (const char* other : kLetters)
-            if (std::string(other) != letter)
+        for (const char* other : kLetters) {
+            if (std::string(other) != letter) {
                 EXPECT_EQ(summitEditability(other), allEditable) << other;
+            }
+        }
         set(summitParam(letter, "Enabled"), 1.0);
         EXPECT_EQ(summitEditability(letter), allEditable);
     }

@@ -48,7 +48,31 @@ __host__ __device__ __forceinline__ float fastExp10(float x) { return VEXA_CARD_
 // exp2f and tanhf: the precise functions everywhere, with their lane forms on the stand-in.
 __host__ __device__ __forceinline__ float exp2Lanes(float x) { return VEXA_CARD_STANDIN_HOST(exp2f, ondrelle_standin_exp2f, exp2f)(x); }
 __host__ __device__ __forceinline__ float tanhLanes(float x) { return VEXA_CARD_STANDIN_HOST(tanhf, ondrelle_standin_tanhf, tanhf)(x); }
+// sinf, cosf and atan2f likewise.
+__host__ __device__ __forceinline__ float sinLanes(float x) { return VEXA_CARD_STANDIN_HOST(sinf, ondrelle_standin_sinf, sinf)(x); }
+__host__ __device__ __forceinline__ float cosLanes(float x) { return VEXA_CARD_STANDIN_HOST(cosf, ondrelle_standin_cosf, cosf)(x); }
+__host__ __device__ __forceinline__ float atan2Lanes(float y, float x) { return VEXA_CARD_STANDIN_HOST(atan2f, ondrelle_standin_atan2f, atan2f)(y, x); }
 #undef VEXA_CARD_STANDIN_HOST
+
+// fmaxf and fminf: the larger (smaller) of two numbers, a NaN ignored when the other is a
+// number. The card's instructions on a card; comparisons in host code, which compilers
+// otherwise leave as library calls (and cannot vectorise).
+__host__ __device__ __forceinline__ float maxNumber(float a, float b)
+{
+#if defined(__CUDA_ARCH__)
+    return fmaxf(a, b);
+#else
+    return (a > b || b != b) ? a : b;
+#endif
+}
+__host__ __device__ __forceinline__ float minNumber(float a, float b)
+{
+#if defined(__CUDA_ARCH__)
+    return fminf(a, b);
+#else
+    return (a < b || b != b) ? a : b;
+#endif
+}
 
 // x^e for x > 0, in the exp2/log2 form the GPU evaluates with its fast units.
 __host__ __device__ __forceinline__ float powPositive(float x, float e)

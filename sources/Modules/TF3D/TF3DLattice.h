@@ -102,12 +102,10 @@ __host__ __device__ __forceinline__ float3 tetrahedralLookup(const Lattice& latt
                        p0.z + w1 * (p1.z - p0.z) + w2 * (p2.z - p1.z) + w3 * (p3.z - p2.z));
 }
 
-// fmaxf(v.x, fmaxf(v.y, v.z)), NaN components ignored likewise, in comparisons: host compilers
-// keep fmaxf as a library call.
+// The largest component, NaN components ignored as fmaxf ignores them.
 __host__ __device__ __forceinline__ float largestComponent(float3 v)
 {
-    const auto larger = [](float a, float b) { return (a > b || b != b) ? a : b; };
-    return larger(v.x, larger(v.y, v.z));
+    return maxNumber(v.x, maxNumber(v.y, v.z));
 }
 
 // The stage value F(v): the lattice, handing over to T itself as the largest component

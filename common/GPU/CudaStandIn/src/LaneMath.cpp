@@ -22,6 +22,9 @@ using ScalarFunction = float (*)(float);
 // the x86-64 vector ABI's names (_ZGV<Isa>N<Width>v_<name>).
 template <class Vector>
 using LaneFunction = Vector (*)(Vector);
+template <class Vector>
+using PairFunction = Vector (*)(Vector, Vector);
+using ScalarPairFunction = float (*)(float, float);
 
 template <class Vector>
 struct VectorForms {
@@ -32,6 +35,9 @@ struct VectorForms {
     LaneFunction<Vector> exp10f = nullptr;
     LaneFunction<Vector> log10f = nullptr;
     LaneFunction<Vector> logf = nullptr;
+    LaneFunction<Vector> sinf = nullptr;
+    LaneFunction<Vector> cosf = nullptr;
+    PairFunction<Vector> atan2f = nullptr;
 };
 
 void* vectorMaths()
@@ -41,14 +47,20 @@ void* vectorMaths()
     return library;
 }
 
+// `prefix` is the mangled name's start up to the lane count, as "_ZGVbN4".
 template <class Vector>
 VectorForms<Vector> findForms(const char* prefix)
 {
     void* const library = vectorMaths();
     const auto find = [&](const char* name) {
         char symbol[32];
-        ::snprintf(symbol, sizeof symbol, "%s%s", prefix, name);
+        ::snprintf(symbol, sizeof symbol, "%sv_%s", prefix, name);
         return library ? reinterpret_cast<LaneFunction<Vector>>(::dlsym(library, symbol)) : nullptr;
+    };
+    const auto findPair = [&](const char* name) {
+        char symbol[32];
+        ::snprintf(symbol, sizeof symbol, "%svv_%s", prefix, name);
+        return library ? reinterpret_cast<PairFunction<Vector>>(::dlsym(library, symbol)) : nullptr;
     };
     VectorForms<Vector> f;
     f.exp2f = find("exp2f");
@@ -58,12 +70,15 @@ VectorForms<Vector> findForms(const char* prefix)
     f.exp10f = find("exp10f");
     f.log10f = find("log10f");
     f.logf = find("logf");
+    f.sinf = find("sinf");
+    f.cosf = find("cosf");
+    f.atan2f = findPair("atan2f");
     return f;
 }
 
 const VectorForms<__m128>& fourLaneForms()
 {
-    static const VectorForms<__m128> forms = findForms<__m128>("_ZGVbN4v_");
+    static const VectorForms<__m128> forms = findForms<__m128>("_ZGVbN4");
     return forms;
 }
 
@@ -78,9 +93,21 @@ __m128 fourLanes(__m128 x, LaneFunction<__m128> vector, ScalarFunction scalar)
     return _mm_load_ps(lanes);
 }
 
+__m128 fourLanePairs(__m128 y, __m128 x, PairFunction<__m128> vector, ScalarPairFunction scalar)
+{
+    if (vector)
+        return vector(y, x);
+    alignas(16) float ys[4], xs[4];
+    _mm_store_ps(ys, y);
+    _mm_store_ps(xs, x);
+    for (int i = 0; i < 4; ++i)
+        ys[i] = scalar(ys[i], xs[i]);
+    return _mm_load_ps(ys);
+}
+
 __attribute__((target("avx2"))) const VectorForms<__m256>& eightLaneForms()
 {
-    static const VectorForms<__m256> forms = findForms<__m256>("_ZGVdN8v_");
+    static const VectorForms<__m256> forms = findForms<__m256>("_ZGVdN8");
     return forms;
 }
 
@@ -95,9 +122,22 @@ __attribute__((target("avx2"))) __m256 eightLanes(__m256 x, LaneFunction<__m256>
     return _mm256_load_ps(lanes);
 }
 
+__attribute__((target("avx2"))) __m256 eightLanePairs(__m256 y, __m256 x, PairFunction<__m256> vector,
+                                                      ScalarPairFunction scalar)
+{
+    if (vector)
+        return vector(y, x);
+    alignas(32) float ys[8], xs[8];
+    _mm256_store_ps(ys, y);
+    _mm256_store_ps(xs, x);
+    for (int i = 0; i < 8; ++i)
+        ys[i] = scalar(ys[i], xs[i]);
+    return _mm256_load_ps(ys);
+}
+
 __attribute__((target("avx512f"))) const VectorForms<__m512>& sixteenLaneForms()
 {
-    static const VectorForms<__m512> forms = findForms<__m512>("_ZGVeN16v_");
+    static const VectorForms<__m512> forms = findForms<__m512>("_ZGVeN16");
     return forms;
 }
 
@@ -112,6 +152,19 @@ __attribute__((target("avx512f"))) __m512 sixteenLanes(__m512 x, LaneFunction<__
     return _mm512_load_ps(lanes);
 }
 
+__attribute__((target("avx512f"))) __m512 sixteenLanePairs(__m512 y, __m512 x, PairFunction<__m512> vector,
+                                                            ScalarPairFunction scalar)
+{
+    if (vector)
+        return vector(y, x);
+    alignas(64) float ys[16], xs[16];
+    _mm512_store_ps(ys, y);
+    _mm512_store_ps(xs, x);
+    for (int i = 0; i < 16; ++i)
+        ys[i] = scalar(ys[i], xs[i]);
+    return _mm512_load_ps(ys);
+}
+
 } // namespace
 
 extern "C" {
@@ -123,6 +176,9 @@ __attribute__((visibility("hidden"))) float ondrelle_standin_tanhf(float x);
 __attribute__((visibility("hidden"))) float ondrelle_standin_exp10f(float x);
 __attribute__((visibility("hidden"))) float ondrelle_standin_log10f(float x);
 __attribute__((visibility("hidden"))) float ondrelle_standin_logf(float x);
+__attribute__((visibility("hidden"))) float ondrelle_standin_sinf(float x);
+__attribute__((visibility("hidden"))) float ondrelle_standin_cosf(float x);
+__attribute__((visibility("hidden"))) float ondrelle_standin_atan2f(float y, float x);
 
 float ondrelle_standin_exp2f(float x) { return ::exp2f(x); }
 float ondrelle_standin_log2f(float x) { return ::log2f(x); }
@@ -131,6 +187,9 @@ float ondrelle_standin_tanhf(float x) { return ::tanhf(x); }
 float ondrelle_standin_exp10f(float x) { return ::exp10f(x); }
 float ondrelle_standin_log10f(float x) { return ::log10f(x); }
 float ondrelle_standin_logf(float x) { return ::logf(x); }
+float ondrelle_standin_sinf(float x) { return ::sinf(x); }
+float ondrelle_standin_cosf(float x) { return ::cosf(x); }
+float ondrelle_standin_atan2f(float y, float x) { return ::atan2f(y, x); }
 
 #if defined(__x86_64__) && defined(__GNUC__)
 // The vector-ABI names the compiler calls for the declarations in lane_math.h.
@@ -217,6 +276,42 @@ __attribute__((visibility("hidden"), target("avx512f"))) __m512 _ZGVeN16v_ondrel
 __attribute__((visibility("hidden"), target("avx512f"))) __m512 _ZGVeN16v_ondrelle_standin_logf(__m512 x)
 {
     return sixteenLanes(x, sixteenLaneForms().logf, ::logf);
+}
+__attribute__((visibility("hidden"))) __m128 _ZGVbN4v_ondrelle_standin_sinf(__m128 x)
+{
+    return fourLanes(x, fourLaneForms().sinf, ::sinf);
+}
+__attribute__((visibility("hidden"))) __m128 _ZGVbN4v_ondrelle_standin_cosf(__m128 x)
+{
+    return fourLanes(x, fourLaneForms().cosf, ::cosf);
+}
+__attribute__((visibility("hidden"))) __m128 _ZGVbN4vv_ondrelle_standin_atan2f(__m128 y, __m128 x)
+{
+    return fourLanePairs(y, x, fourLaneForms().atan2f, ::atan2f);
+}
+__attribute__((visibility("hidden"), target("avx2"))) __m256 _ZGVdN8v_ondrelle_standin_sinf(__m256 x)
+{
+    return eightLanes(x, eightLaneForms().sinf, ::sinf);
+}
+__attribute__((visibility("hidden"), target("avx2"))) __m256 _ZGVdN8v_ondrelle_standin_cosf(__m256 x)
+{
+    return eightLanes(x, eightLaneForms().cosf, ::cosf);
+}
+__attribute__((visibility("hidden"), target("avx2"))) __m256 _ZGVdN8vv_ondrelle_standin_atan2f(__m256 y, __m256 x)
+{
+    return eightLanePairs(y, x, eightLaneForms().atan2f, ::atan2f);
+}
+__attribute__((visibility("hidden"), target("avx512f"))) __m512 _ZGVeN16v_ondrelle_standin_sinf(__m512 x)
+{
+    return sixteenLanes(x, sixteenLaneForms().sinf, ::sinf);
+}
+__attribute__((visibility("hidden"), target("avx512f"))) __m512 _ZGVeN16v_ondrelle_standin_cosf(__m512 x)
+{
+    return sixteenLanes(x, sixteenLaneForms().cosf, ::cosf);
+}
+__attribute__((visibility("hidden"), target("avx512f"))) __m512 _ZGVeN16vv_ondrelle_standin_atan2f(__m512 y, __m512 x)
+{
+    return sixteenLanePairs(y, x, sixteenLaneForms().atan2f, ::atan2f);
 }
 #endif
 }

@@ -1,7 +1,8 @@
-// Single-precision functions that a kernel's loop over threadIdx.x may evaluate four threads at
-// a time. Each is declared with a vector form (x86-64 vector ABI, SSE registers:
-// _ZGVbN4v_<name>), so a loop under `#pragma omp simd` whose body is free of branches calls the
-// vector form once per four threads. One thread at a time they are the C library's functions.
+// Single-precision functions that a kernel's loop over threads may evaluate several threads at
+// a time. Each is declared with vector forms (x86-64 vector ABI: _ZGVbN4v_<name> in SSE
+// registers, _ZGVdN8v_ in AVX2's, _ZGVeN16v_ in AVX-512's; vv for two arguments), so a loop
+// under `#pragma omp simd` whose body is free of branches calls a vector form once per four,
+// eight or sixteen threads. One thread at a time they are the C library's functions.
 //
 // The vector forms are glibc's vector maths (libmvec), found when first used; where it is
 // missing each lane is the C library's function. Measured worst errors of glibc 2.36's forms
@@ -28,6 +29,9 @@ ONDRELLE_STANDIN_LANE_FORM float ondrelle_standin_tanhf(float x);
 ONDRELLE_STANDIN_LANE_FORM float ondrelle_standin_exp10f(float x);
 ONDRELLE_STANDIN_LANE_FORM float ondrelle_standin_log10f(float x);
 ONDRELLE_STANDIN_LANE_FORM float ondrelle_standin_logf(float x);
+ONDRELLE_STANDIN_LANE_FORM float ondrelle_standin_sinf(float x);
+ONDRELLE_STANDIN_LANE_FORM float ondrelle_standin_cosf(float x);
+ONDRELLE_STANDIN_LANE_FORM float ondrelle_standin_atan2f(float y, float x);
 }
 
 #undef ONDRELLE_STANDIN_LANE_FORM
