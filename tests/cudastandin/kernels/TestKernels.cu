@@ -156,6 +156,48 @@ __global__ void __launch_bounds__(1024) k_empty(int width, int height)
         return;
 }
 
+// The pixel of an image kernel's thread in unsigned arithmetic, as the pipeline's image kernels
+// compute it: false past the edges.
+__device__ __forceinline__ bool imagePixel(int width, int height, unsigned& x, unsigned& y, size_t& index)
+{
+    x = blockIdx.x * blockDim.x + threadIdx.x;
+    y = blockIdx.y * blockDim.y + threadIdx.y;
+    if (width <= 0 || height <= 0 || x >= static_cast<unsigned>(width) || y >= static_cast<unsigned>(height))
+        return false;
+    index = static_cast<size_t>(y) * static_cast<size_t>(width) + x;
+    return true;
+}
+
+// Float planes: a store through an int pointer might change the thread indices (unsigned) as far
+// as the compiler knows, and the stand-in's row loop would then not vectorise.
+__global__ void __launch_bounds__(1024) k_stampCoordinates(int width, int height, float* xs, float* ys)
+{
+    unsigned x, y;
+    size_t i;
+    if (!imagePixel(width, height, x, y, i))
+        return;
+    xs[i] += static_cast<float>(x) + 1.0f;
+    ys[i] += static_cast<float>(y) + 1.0f;
+}
+
+// The card's maths, or on the stand-in the same functions with lane forms.
+#if defined(__CUDACC__)
+#define TEST_LANE_MATH(name) name
+#else
+#define TEST_LANE_MATH(name) ondrelle_standin_##name
+#endif
+
+__global__ void __launch_bounds__(1024) k_imageLaneMaths(int width, int height, const float* a, const float* b,
+                                                         float* exp2Out, float* atanOut)
+{
+    unsigned x, y;
+    size_t i;
+    if (!imagePixel(width, height, x, y, i))
+        return;
+    exp2Out[i] = TEST_LANE_MATH(exp2f)(a[i]);
+    atanOut[i] = TEST_LANE_MATH(atan2f)(a[i], b[i]);
+}
+
 namespace standin_test {
 
 void launchMarkPixels(dim3 grid, dim3 block, int* counts, int width, int height, size_t sharedBytes,
@@ -241,6 +283,21 @@ void launchEmpty(int width, int height)
 {
     const dim3 block(32, 32, 1);
     ONDRELLE_LAUNCH(k_empty, gridFor(width, height, block), block, 0, 0, width, height);
+}
+
+void launchStampCoordinates(bool asImage, dim3 grid, dim3 block, int width, int height, float* xs, float* ys)
+{
+    if (asImage)
+        ONDRELLE_LAUNCH_IMAGE(k_stampCoordinates, grid, block, 0, 0, width, height, xs, ys);
+    else
+        ONDRELLE_LAUNCH(k_stampCoordinates, grid, block, 0, 0, width, height, xs, ys);
+}
+
+void launchImageLaneMaths(int width, int height, const float* a, const float* b, float* exp2Out, float* atanOut)
+{
+    const dim3 block(32, 32, 1);
+    ONDRELLE_LAUNCH_IMAGE(k_imageLaneMaths, gridFor(width, height, block), block, 0, 0, width, height, a, b, exp2Out,
+                          atanOut);
 }
 
 } // namespace standin_test

@@ -48,4 +48,13 @@ void launchCopyPixels(const float4* in, float4* out, int width, int height);
 // Touches nothing: the cost of running width × height threads.
 void launchEmpty(int width, int height);
 
+// An image kernel (first parameters width and height, one thread per pixel) launched with
+// ONDRELLE_LAUNCH_IMAGE when `asImage`, with ONDRELLE_LAUNCH otherwise: each pixel inside adds
+// its x + 1 to xs and y + 1 to ys at y * width + x.
+void launchStampCoordinates(bool asImage, dim3 grid, dim3 block, int width, int height, float* xs, float* ys);
+
+// exp2Out[i] = exp2f(a[i]) and atanOut[i] = atan2f(a[i], b[i]) over a packed image in 32 × 32
+// blocks, launched as an image kernel: on the stand-in the row loop calls the lane forms.
+void launchImageLaneMaths(int width, int height, const float* a, const float* b, float* exp2Out, float* atanOut);
+
 } // namespace standin_test
