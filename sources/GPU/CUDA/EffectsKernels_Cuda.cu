@@ -5,13 +5,14 @@
 #include "ImageGrid.h"
 #include "Modules/Effects/EffectsMath.h"
 
+// Launched only while the module is on, so every pixel takes the same path.
 __global__ void __launch_bounds__(Vexa::kImageBlockThreads)
-    k_effectsModule(int width, int height, float4* working, Vexa::OndrelleModulesSettings settings)
+    k_effectsModule(int width, int height, float4* working, ONDRELLE_KERNEL_RECORD(Vexa::EffectsSettings) settings)
 {
     size_t index;
-    if (!settings.effects.effects_enabled || !Vexa::imagePixelIndex(width, height, index))
+    if (!Vexa::imagePixelIndex(width, height, index))
         return;
-    working[index] = Vexa::effects::effectsPixel(working[index], settings.effects);
+    working[index] = Vexa::effects::effectsPixel(working[index], settings);
 }
 
 namespace Vexa {
@@ -19,8 +20,9 @@ namespace Vexa {
 cudaError_t launchEffectsModule(int width, int height, float4* working, const OndrelleModulesSettings& settings,
                                 cudaStream_t stream)
 {
-    ONDRELLE_LAUNCH(k_effectsModule, imageGrid(width, height), imageBlock(), 0, stream, width, height, working,
-                    settings);
+    if (settings.effects.effects_enabled)
+        ONDRELLE_LAUNCH_IMAGE(k_effectsModule, imageGrid(width, height), imageBlock(), 0, stream, width, height,
+                              working, settings.effects);
     return cudaGetLastError();
 }
 

@@ -42,18 +42,18 @@ constexpr float kMaskHalfSpan = 0.495503727f;
 // steep one (logistic over [-7/3, 7/3]).
 __host__ __device__ __forceinline__ float gentleStep(float u)
 {
-    return (tf3d::sigmoid(2.0f * u) - kGentleLow) / kGentleSpan;
+    return (tf3d::sigmoidLanes(2.0f * u) - kGentleLow) / kGentleSpan;
 }
 
 __host__ __device__ __forceinline__ float steepStep(float u)
 {
-    return (tf3d::sigmoid(2.0f * kSteepHalfWidth * u) - kSteepLow) / kSteepSpan;
+    return (tf3d::sigmoidLanes(2.0f * kSteepHalfWidth * u) - kSteepLow) / kSteepSpan;
 }
 
 // Saturation mask of the highlights: 0 on the grey axis, 1 from twice kMaskAngle on.
 __host__ __device__ __forceinline__ float highlightSaturationMask(float a)
 {
-    return fminf(1.0f, (tf3d::sigmoid(kMaskSteepness * (a / kMaskAngle / 2.0f - 1.0f)) - 0.5f) / kMaskHalfSpan + 1.0f);
+    return minNumber(1.0f, (tf3d::sigmoidLanes(kMaskSteepness * (a / kMaskAngle / 2.0f - 1.0f)) - 0.5f) / kMaskHalfSpan + 1.0f);
 }
 
 // Chroma weight: 1 without chroma emphasis; with it, points close (in the (a, distance) plane)
@@ -68,33 +68,33 @@ struct BleachedPoint {
     float angle;  // a
 };
 
-__host__ __device__ __forceinline__ BleachedPoint bleachHighlights(float R, float a, float lightness,
-                                                                   const EffectsSettings& fx)
+// Both ranges share one form: a strength k from how far the lightness lies on the range's side
+// of mid grey, a depth d from k and the saturation mask, a chroma weight and a level weight.
+// Highlights grow the length by (1 + d) and close the angle by (1 - d); shadows scale both by
+// (1 - d). Each pixel picks its range's inputs and evaluates the form once, with no branch, so
+// kernels run it across pixels at once.
+__host__ __device__ __forceinline__ BleachedPoint bleachRange(float R, float a, float lightness,
+                                                              const EffectsSettings& fx)
 {
+    const bool highlights = lightness > kMidGrey;
     const float beta = fx.effects_bleachBypass;
     const float kappa = fx.effects_bleachChroma;
-    const float k = fx.effects_bleachHighlights * gentleStep(fmaxf(0.0f, (lightness - kMidGrey) / kHighlightSpan) - 0.5f);
-    const float d = sqrtf(tf3d::clamp01(k * (kappa * highlightSaturationMask(a) + k)));
-    const float cw = chromaWeight(kappa, a, 1.0f - R);
-    const float lw = beta * steepStep((kHighlightLevelTop - R) / kHighlightLevelSpan - 0.5f);
+    const float highlightSide = maxNumber(0.0f, (lightness - kMidGrey) / kHighlightSpan);
+    const float shadowSide = maxNumber(0.0f, 1.0f - lightness / kMidGrey);
+    const float strength = highlights ? fx.effects_bleachHighlights : fx.effects_bleachShadows;
+    const float k = strength * gentleStep((highlights ? highlightSide : shadowSide) - 0.5f);
+    const float highlightMask = highlightSaturationMask(a);
+    const float shadowMask = minNumber(1.0f, a / kMaskAngle / 2.0f);
+    const float mask = highlights ? highlightMask : shadowMask;
+    const float d = sqrtf(tf3d::clamp01(k * (kappa * mask + k)));
+    const float cw = chromaWeight(kappa, a, highlights ? 1.0f - R : R);
+    const float level = highlights ? (kHighlightLevelTop - R) / kHighlightLevelSpan : R / kShadowLevelSpan;
+    const float lw = beta * steepStep(level - 0.5f);
+    const float shrink = 1.0f - d;
+    const float grow = highlights ? 1.0f + d : shrink;
     BleachedPoint p;
-    p.length = R + cw * lw * (R * (1.0f + d) - R);
-    p.angle = a <= kMaxBleachedAngle ? a + beta * (a * (1.0f - d) - a) : a;
-    return p;
-}
-
-__host__ __device__ __forceinline__ BleachedPoint bleachShadows(float R, float a, float lightness,
-                                                                const EffectsSettings& fx)
-{
-    const float beta = fx.effects_bleachBypass;
-    const float kappa = fx.effects_bleachChroma;
-    const float k = fx.effects_bleachShadows * gentleStep(fmaxf(0.0f, 1.0f - lightness / kMidGrey) - 0.5f);
-    const float e = 1.0f - sqrtf(tf3d::clamp01(k * (kappa * fminf(1.0f, a / kMaskAngle / 2.0f) + k)));
-    const float cw = chromaWeight(kappa, a, R);
-    const float lw = beta * steepStep(R / kShadowLevelSpan - 0.5f);
-    BleachedPoint p;
-    p.length = R + cw * lw * (R * e - R);
-    p.angle = a <= kMaxBleachedAngle ? a + beta * (a * e - a) : a;
+    p.length = R + cw * lw * (R * grow - R);
+    p.angle = a <= kMaxBleachedAngle ? a + beta * (a * shrink - a) : a;
     return p;
 }
 
@@ -103,23 +103,25 @@ __host__ __device__ __forceinline__ BleachedPoint bleachShadows(float R, float a
 __host__ __device__ __forceinline__ float3 bleachBypass(float3 c, const EffectsSettings& fx)
 {
     float3 p = tf3d::rgbToRotated(c);
-    const float tolerance = tf3d::kGreyAxisTolerance * fmaxf(c.x, fmaxf(c.y, c.z));
-    if (fabsf(p.x) < tolerance)
-        p.x = 0.0f;
-    if (fabsf(p.y) < tolerance)
-        p.y = 0.0f;
+    // Inner pair first: the outer comparison then tests a plain component for NaN, which
+    // vectorisers can follow.
+    const float tolerance = tf3d::kGreyAxisTolerance * maxNumber(maxNumber(c.x, c.y), c.z);
+    p.x = fabsf(p.x) < tolerance ? 0.0f : p.x;
+    p.y = fabsf(p.y) < tolerance ? 0.0f : p.y;
     const float rho = sqrtf(p.x * p.x + p.y * p.y);
-    const float a = tf3d::kSaturationScale * fmaxf(0.0f, atan2f(rho, p.z));
+    // rho is never below +0, so the angle is never negative; it is NaN only where R is too,
+    // and then the whole result is NaN whatever the angle.
+    const float a = tf3d::kSaturationScale * atan2Lanes(rho, p.z);
     const float R = tf3d::kRadiusScale * sqrtf(rho * rho + p.z * p.z);
     // The lightness is the length projected on the grey axis, in the scaled angle.
-    const float lightness = R * cosf(a);
-    const BleachedPoint q = lightness > kMidGrey ? bleachHighlights(R, a, lightness, fx)
-                                                 : bleachShadows(R, a, lightness, fx);
+    const float lightness = R * cosLanes(a);
+    const BleachedPoint q = bleachRange(R, a, lightness, fx);
 
     const float length = q.length / tf3d::kRadiusScale;
-    const float angle = fmaxf(0.0f, q.angle) / tf3d::kSaturationScale;
-    const float chromaScale = rho > 0.0f ? length * sinf(angle) / rho : 0.0f;
-    return tf3d::rotatedToRgb(make_float3(p.x * chromaScale, p.y * chromaScale, length * cosf(angle)));
+    const float angle = maxNumber(0.0f, q.angle) / tf3d::kSaturationScale;
+    const float scaled = length * sinLanes(angle) / rho;
+    const float chromaScale = rho > 0.0f ? scaled : 0.0f;
+    return tf3d::rotatedToRgb(make_float3(p.x * chromaScale, p.y * chromaScale, length * cosLanes(angle)));
 }
 
 // One working pixel through the module: the bleached colour mixed in by the global blend; alpha

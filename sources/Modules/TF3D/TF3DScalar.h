@@ -39,6 +39,13 @@ __host__ __device__ __forceinline__ float sigmoid(float t)
     return 1.0f / (1.0f + expViaExp2(-t));
 }
 
+// The same curve through the lane form of exp2f, for arguments that vary per pixel in kernels
+// run across pixels at once. Constant arguments keep `sigmoid`, which compilers fold.
+__host__ __device__ __forceinline__ float sigmoidLanes(float t)
+{
+    return 1.0f / (1.0f + exp2Lanes(kLog2E * -t));
+}
+
 // Length of (x, y, z) without overflow or underflow in the squares.
 __host__ __device__ __forceinline__ float safeLength3(float x, float y, float z)
 {
