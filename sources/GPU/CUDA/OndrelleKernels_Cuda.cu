@@ -30,9 +30,10 @@ __global__ void __launch_bounds__(Vexa::kImageBlockThreads)
     working[index] = Vexa::preStagePixel(working[index], settings.contrast);
 }
 
-// Instantiated per contrast pass count (0 with the section off) and with or without the tone
-// curves, as the launch finds them: a pixel runs only the sections that act.
-template <int ContrastPasses, bool ToneCurves>
+// Instantiated per contrast pass count (0 with the section off), with or without the tone
+// curves and per set of tone-curve stages, as the launch finds them: a pixel runs only the
+// sections and stages that act.
+template <int ContrastPasses, bool ToneCurves, int ToneCurveStages>
 __global__ void __launch_bounds__(Vexa::kImageBlockThreads)
     k_1DModule(int width, int height, float4* working, ONDRELLE_KERNEL_RECORD(Vexa::OndrelleModulesSettings) settings,
                ONDRELLE_KERNEL_RECORD(Vexa::ContrastCurve) contrastCurve,
@@ -46,7 +47,7 @@ __global__ void __launch_bounds__(Vexa::kImageBlockThreads)
     if constexpr (ContrastPasses > 0)
         rgb = Vexa::contrastSection<ContrastPasses>(rgb, settings.contrast, contrastCurve);
     if constexpr (ToneCurves)
-        rgb = Vexa::toneCurvesSection(rgb, settings.dominantColors, toneCurveFrame);
+        rgb = Vexa::toneCurvesSection<ToneCurveStages>(rgb, settings.dominantColors, toneCurveFrame);
     working[index] = Vexa::withAlpha(rgb, pixel.w);
 }
 
@@ -116,16 +117,18 @@ cudaError_t launch1DModule(int width, int height, float4* working, const Ondrell
     const ToneCurveFrame toneCurveFrame = makeToneCurveFrame(settings.dominantColors, {splineTable, splineCount});
     const int contrastPasses = contrast ? blendPassCount(settings.contrast.contrast_blend) : 0;
     const bool toneCurves = toneCurvesSectionActive(settings.dominantColors, toneCurveFrame);
-    const auto launch = [&](auto passes, auto withToneCurves) {
-        constexpr auto k_1DModule = &::k_1DModule<decltype(passes)::value, decltype(withToneCurves)::value>;
+    const auto launch = [&](auto passes, auto withToneCurves, auto stages) {
+        constexpr auto k_1DModule =
+            &::k_1DModule<decltype(passes)::value, decltype(withToneCurves)::value, decltype(stages)::value>;
         ONDRELLE_LAUNCH_IMAGE(k_1DModule, imageGrid(width, height), imageBlock(), 0, stream, width, height, working,
                               settings, contrastCurve, toneCurveFrame);
     };
     const auto withSections = [&](auto passes) {
         if (toneCurves)
-            launch(passes, std::true_type());
+            withToneCurveStages(toneCurveStages(settings.dominantColors, toneCurveFrame),
+                                [&](auto stages) { launch(passes, std::true_type(), stages); });
         else
-            launch(passes, std::false_type());
+            launch(passes, std::false_type(), std::integral_constant<int, 0>());
     };
     if (contrastPasses == 2)
         withSections(std::integral_constant<int, 2>());

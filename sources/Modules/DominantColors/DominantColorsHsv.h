@@ -61,12 +61,11 @@ __host__ __device__ __forceinline__ float3 hsvColour(float hueDegrees, float sat
 __host__ __device__ __forceinline__ float tintGain(float3 pureHue, int k, float saturation, float value,
                                                    float subtractive)
 {
-    if (saturation == 0.0f)
-        return 1.0f;
     const float3 tint = hsvFromPureHue(pureHue, saturation, value);
     const float additive = 1.0f + channelOf(tint, k) - lumaAcesAp1(tint);
     const float filter = channelOf(hsvFromPureHue(pureHue, saturation, 1.0f), k);
-    return additive + subtractive * (filter - additive);
+    const float gain = additive + subtractive * (filter - additive);
+    return saturation == 0.0f ? 1.0f : gain;
 }
 
 } // namespace Vexa

@@ -31,34 +31,42 @@ constexpr float kMaskLumaPower = 1.6f;
 // A fully masked pixel keeps 30 % of the look; the mask display moves it as far towards grey.
 constexpr float kMaskStrength = 0.7f;
 
+// Branch-free (every side computed, one selected), so that kernels run it across pixels.
+// The noise floor takes the largest channel by plain comparisons: with a NaN channel the
+// opponent x is NaN, and so the angle, whatever the floor.
 __host__ __device__ __forceinline__ float saturationOf(float3 v)
 {
-    float x = kOpponentXFromR * v.x - kOpponentXFromGB * v.y - kOpponentXFromGB * v.z;
-    float y = kOpponentYFromGB * v.y - kOpponentYFromGB * v.z;
+    const float opponentX = kOpponentXFromR * v.x - kOpponentXFromGB * v.y - kOpponentXFromGB * v.z;
+    const float opponentY = kOpponentYFromGB * v.y - kOpponentYFromGB * v.z;
     const float z = kNeutralAxisFromRGB * (v.x + v.y + v.z);
-    const float noise = kOpponentNoise * fmaxf(v.x, fmaxf(v.y, v.z));
-    if (fabsf(x) < noise)
-        x = 0.0f;
-    if (fabsf(y) < noise)
-        y = 0.0f;
-    const float angle = kSatAngleScale * fmaxf(0.0f, atan2f(sqrtf(x * x + y * y), z));
-    if (angle <= kSatKnee)
-        return fastLog(kSatLogScale * angle + 1.0f) / kSatLogNorm;
-    return kSatTangentSlope * angle + kSatTangentOffset;
+    const float largerYZ = v.y > v.z ? v.y : v.z;
+    const float noise = kOpponentNoise * (v.x > largerYZ ? v.x : largerYZ);
+    const float x = fabsf(opponentX) < noise ? 0.0f : opponentX;
+    const float y = fabsf(opponentY) < noise ? 0.0f : opponentY;
+    const float angle = kSatAngleScale * maxNumber(0.0f, atan2Lanes(sqrtf(x * x + y * y), z));
+    const float logarithmic = fastLog(kSatLogScale * angle + 1.0f) / kSatLogNorm;
+    const float tangent = kSatTangentSlope * angle + kSatTangentOffset;
+    return angle <= kSatKnee ? logarithmic : tangent;
 }
 
-// 0 where the look acts fully, 1 where it is held back most.
-__host__ __device__ __forceinline__ float saturationMask(float3 v, float satBlend, bool invert)
+// 0 where the look acts fully, 1 where it is held back most. `inverted` is 1 for the inverted
+// mask and 0 otherwise: a number rather than a flag, which vectorisers select on per lane.
+__host__ __device__ __forceinline__ float saturationMaskOf(float3 v, float satBlend, float inverted)
 {
     const float sat = saturationOf(v);
     const float lo = clampf(1.0f - kSatBlendLowSlope * satBlend, 0.0f, 1.0f);
     const float hi = kSatBlendHighEnd - satBlend;
-    const float measured = invert ? clampf(kInvertedSatRange - sat, 0.0f, 1.0f) / kInvertedSatRange : sat;
+    const float invertedSat = clampf(kInvertedSatRange - sat, 0.0f, 1.0f) / kInvertedSatRange;
+    const float measured = inverted > 0.0f ? invertedSat : sat;
     const float saturated = smoothstep(clampf((measured - lo) / (hi - lo), 0.0f, 1.0f));
-    if (saturated == 0.0f)
-        return 0.0f;
     const float bright = smoothstep(clampf(luma709(v) / kMaskLumaRange, 0.0f, 1.0f));
-    return saturated * spow(bright, kMaskLumaPower);
+    const float mask = saturated * spow(bright, kMaskLumaPower);
+    return saturated == 0.0f ? 0.0f : mask;
+}
+
+__host__ __device__ __forceinline__ float saturationMask(float3 v, float satBlend, bool invert)
+{
+    return saturationMaskOf(v, satBlend, invert ? 1.0f : 0.0f);
 }
 
 __host__ __device__ __forceinline__ float maskedBlend(float mask, float globalBlend)

@@ -10,6 +10,9 @@
 #include "../ColorManagement/ColorManagementCurves.h"
 #include "../Common/ColorMath.h"
 
+#include <type_traits>
+#include <utility>
+
 namespace Vexa {
 
 constexpr float kDominantMidGrey = 0.414f; // mid grey in ACEScct, the default neutral point
@@ -32,15 +35,13 @@ __host__ __device__ __forceinline__ float dominantNeutralPoint(const DominantCol
     return s.useCustomNeutralPoint ? s.customNeutralPoint : kDominantMidGrey;
 }
 
-// 0 at u = 0, 1 at u = 1, clamped outside (where the logistic needs no evaluating).
+// 0 at u = 0, 1 at u = 1, clamped outside. Like every per-pixel rule of the section it is
+// branch-free: each side is computed and one selected, so that kernels run it across pixels.
 __host__ __device__ __forceinline__ float protectionRamp(float u)
 {
-    if (u <= 0.0f)
-        return 0.0f;
-    if (u >= 1.0f)
-        return 1.0f;
     const float sigmoid = 1.0f / (1.0f + fastExp(-kProtectionSteepness * (2.0f * u - 1.0f)));
-    return clampf(0.5f + 0.5f * (sigmoid - 0.5f) / (kProtectionSigmoidEdge - 0.5f), 0.0f, 1.0f);
+    const float ramp = clampf(0.5f + 0.5f * (sigmoid - 0.5f) / (kProtectionSigmoidEdge - 0.5f), 0.0f, 1.0f);
+    return u <= 0.0f ? 0.0f : (u >= 1.0f ? 1.0f : ramp);
 }
 
 // How far a negative low offset moves the shadows' protection ramp up.
@@ -54,9 +55,8 @@ __host__ __device__ __forceinline__ float shadowProtectionShift(float lowOffset)
 // shadowProtectionShift(lowOffset).
 __host__ __device__ __forceinline__ float shadowProtection(float c, float neutral, float lowOffset, float shift)
 {
-    if (lowOffset >= 0.0f)
-        return 0.0f;
-    return protectionRamp(neutral - c - shift - kDominantMidGrey);
+    const float protection = protectionRamp(neutral - c - shift - kDominantMidGrey);
+    return lowOffset >= 0.0f ? 0.0f : protection;
 }
 
 __host__ __device__ __forceinline__ float highlightProtection(float c, float neutral, float rolloffOffset)
@@ -72,15 +72,12 @@ struct ChannelTint {
     float shift; // the shadows' positive low offset, which lets tinted values lift off black
 };
 
-constexpr ChannelTint kNoTint{1.0f, 1.0f, 0.0f};
-
 // A gain of 1 leaves the channel as it is: the general form would turn an infinite value into
 // NaN (inf - inf).
 __host__ __device__ __forceinline__ float applyChannelTint(float c, const ChannelTint& tint, float beta)
 {
-    if (tint.gain == 1.0f)
-        return c;
-    return c + beta * tint.keep * ((c + tint.shift) * tint.gain - tint.shift - c);
+    const float tinted = c + beta * tint.keep * ((c + tint.shift) * tint.gain - tint.shift - c);
+    return tint.gain == 1.0f ? c : tinted;
 }
 
 struct PixelTint {
@@ -93,12 +90,18 @@ __host__ __device__ __forceinline__ float3 applyPixelTint(float3 v, const PixelT
                        applyChannelTint(v.z, tint.channel[2], beta));
 }
 
-// Hue colours and range edges of one render, found once for all its pixels.
+// Hue colours, strengths and range edges of one render, found once for all its pixels.
 struct ToneCurveFrame {
     float neutral;
     float low;  // L: top of the shadows range
     float high; // H: bottom of the highlights range
     float lowProtectionShift; // shadowProtectionShift(lowOffset) when the offset is negative
+    float lowStrength;        // the shadows' saturation, 0 when they are off, times 1 - lowOffset
+    float highStrength;       // the highlights' saturation, 0 when they are off
+    float medStrength;        // the midtones' saturation scaled by mid grey / neutral point
+    // The mask's switches as numbers, 1 on and 0 off, which kernels select on per pixel.
+    float maskInverted;
+    float maskShown;
     float3 lowHue, medHue, highHue, globalHue;
     SplineTable table;
 };
@@ -110,6 +113,11 @@ __host__ __device__ __forceinline__ ToneCurveFrame makeToneCurveFrame(const Domi
                           n - s.lowNeutralExtent,
                           n + s.highNeutralExtent,
                           s.lowOffset < 0.0f ? shadowProtectionShift(s.lowOffset) : 0.0f,
+                          (s.lowEnabled ? s.lowSat : 0.0f) * (1.0f - s.lowOffset),
+                          s.highEnabled ? s.highSat : 0.0f,
+                          s.medSat * (kDominantMidGrey / n),
+                          s.invertSatBlend ? 1.0f : 0.0f,
+                          s.visualizeSatBlend ? 1.0f : 0.0f,
                           pureHueColour(s.lowHue),
                           pureHueColour(s.medHue),
                           pureHueColour(s.highHue),
@@ -117,33 +125,23 @@ __host__ __device__ __forceinline__ ToneCurveFrame makeToneCurveFrame(const Domi
                           table};
 }
 
-// Shadows (c <= L) and highlights (c >= H); the neutral zone between them is left alone. NaN
-// falls on the highlights side, samples no strength and passes through.
+// Shadows (c <= L) and highlights (c >= H); the neutral zone between them is left alone (gain
+// 1). NaN falls on the highlights side, samples no strength and passes through. A side without
+// strength samples none either: its gain is 1.
 __host__ __device__ __forceinline__ ChannelTint shadowHighlightTint(float c, int k, const DominantColorsSettings& s,
                                                                     const ToneCurveFrame& f)
 {
     const float o = s.lowOffset;
     const float oPlus = clampf(o, 0.0f, 1.0f);
-    if (c <= f.low) {
-        const float strength = (s.lowEnabled ? s.lowSat : 0.0f) * (1.0f - o);
-        if (strength == 0.0f)
-            return kNoTint;
-        const float sat = strength * splineStrength(f.table, (c + oPlus) / (oPlus + f.low), k);
-        if (sat == 0.0f)
-            return kNoTint;
-        const float gain = tintGain(f.lowHue, k, sat, (c + o) / (o + 1.0f), s.lowSubtractive);
-        return ChannelTint{gain, 1.0f - shadowProtection(c, f.neutral, o, f.lowProtectionShift), oPlus};
-    }
-    if (c < f.high)
-        return kNoTint;
-    const float strength = s.highEnabled ? s.highSat : 0.0f;
-    if (strength == 0.0f)
-        return kNoTint;
-    const float sat = strength * splineStrength(f.table, 1.0f - (c - f.high) / (1.0f - f.high), k);
-    if (sat == 0.0f)
-        return kNoTint;
-    const float gain = tintGain(f.highHue, k, sat, c, s.highSubtractive);
-    return ChannelTint{gain, 1.0f - highlightProtection(c, f.neutral, s.highRolloffOffset), 0.0f};
+    const float lowSat = f.lowStrength * splineStrength(f.table, (c + oPlus) / (oPlus + f.low), k);
+    const float lowGain = tintGain(f.lowHue, k, lowSat, (c + o) / (o + 1.0f), s.lowSubtractive);
+    const float lowKeep = 1.0f - shadowProtection(c, f.neutral, o, f.lowProtectionShift);
+    const float highSat = f.highStrength * splineStrength(f.table, 1.0f - (c - f.high) / (1.0f - f.high), k);
+    const float highGain = tintGain(f.highHue, k, highSat, c, s.highSubtractive);
+    const float highKeep = 1.0f - highlightProtection(c, f.neutral, s.highRolloffOffset);
+    const bool shadows = c <= f.low;
+    const float sideGain = shadows ? lowGain : highGain;
+    return ChannelTint{c < f.high && !shadows ? 1.0f : sideGain, shadows ? lowKeep : highKeep, shadows ? oPlus : 0.0f};
 }
 
 // Midtones: the bell centred on the neutral point, its range narrowed by the neutral extent.
@@ -152,24 +150,21 @@ __host__ __device__ __forceinline__ ChannelTint midtoneTint(float c, int k, cons
 {
     const float base = s.medNeutralExtent * f.neutral;
     const float t = (c - base) / (2.0f * (f.neutral - base));
-    if (!(t >= 0.0f && t <= 1.0f) || s.medSat == 0.0f)
-        return kNoTint;
-    const float sat = s.medSat * (kDominantMidGrey / f.neutral) * splineStrength(f.table, t, k);
-    return ChannelTint{tintGain(f.medHue, k, sat, c, s.medSubtractive), 1.0f, 0.0f};
+    const float gain = tintGain(f.medHue, k, f.medStrength * splineStrength(f.table, t, k), c, s.medSubtractive);
+    return ChannelTint{t >= 0.0f && t <= 1.0f ? gain : 1.0f, 1.0f, 0.0f};
 }
 
 // How much of the global tint a working value receives: fading in above black and out above
 // the white, each edge moved by its offset.
 __host__ __device__ __forceinline__ float globalTintRange(float c, const DominantColorsSettings& s, float neutral)
 {
-    if (c < neutral) {
-        const float lowEdge = s.globalLowOffset * neutral;
-        const float start = fmaxf(kGlobalLowFadeStart - lowEdge, 0.0f);
-        const float end = kGlobalLowFadeEnd - lowEdge;
-        return smoothstep(clampf((c - start) / (end - start), 0.0f, 1.0f));
-    }
-    const float start = s.globalHighOffset + neutral + 1.0f;
-    return 1.0f - smoothstep(clampf((c - start) / kGlobalHighFadeLength, 0.0f, 1.0f));
+    const float lowEdge = s.globalLowOffset * neutral;
+    const float lowStart = maxNumber(kGlobalLowFadeStart - lowEdge, 0.0f);
+    const float lowEnd = kGlobalLowFadeEnd - lowEdge;
+    const float fadeIn = smoothstep(clampf((c - lowStart) / (lowEnd - lowStart), 0.0f, 1.0f));
+    const float highStart = s.globalHighOffset + neutral + 1.0f;
+    const float fadeOut = 1.0f - smoothstep(clampf((c - highStart) / kGlobalHighFadeLength, 0.0f, 1.0f));
+    return c < neutral ? fadeIn : fadeOut;
 }
 
 __host__ __device__ __forceinline__ float globalTintGain(float c, int k, const DominantColorsSettings& s,
@@ -180,19 +175,16 @@ __host__ __device__ __forceinline__ float globalTintGain(float c, int k, const D
 
 // The global tint scales linear light, once per part of the blend. Decoding the first part's
 // encoded result would give back its linear value (capped as the decode caps it), so both parts
-// share one decode and one encode. A gain of exactly 1 skips them: their round trip is not exact.
+// share one decode and one encode. A gain of exactly 1 keeps the value: their round trip is not
+// exact.
 __host__ __device__ __forceinline__ float applyGlobalTint(float c, float gain, BlendAboveOne beta)
 {
-    if (gain == 1.0f)
-        return c;
-    float linear = acescctToLinear(c);
-    linear += beta.first * (linear * gain - linear);
-    if (beta.second > 0.0f) {
-        if (linear > kLinearCap)
-            linear = kLinearCap;
-        linear += beta.second * (linear * gain - linear);
-    }
-    return linearToAcescct(linear);
+    const float linear = acescctToLinear(c);
+    const float once = linear + beta.first * (linear * gain - linear);
+    const float capped = once > kLinearCap ? kLinearCap : once;
+    const float twice = capped + beta.second * (capped * gain - capped);
+    const float encoded = linearToAcescct(beta.second > 0.0f ? twice : once);
+    return gain == 1.0f ? c : encoded;
 }
 
 template <class ChannelRule>
@@ -204,10 +196,8 @@ __host__ __device__ __forceinline__ PixelTint pixelTintOf(float3 v, ChannelRule 
 // Every stage is decided on its own input and applied once per part of the blend.
 __host__ __device__ __forceinline__ float3 applyTintStage(float3 v, const PixelTint& tint, BlendAboveOne beta)
 {
-    v = applyPixelTint(v, tint, beta.first);
-    if (beta.second > 0.0f)
-        v = applyPixelTint(v, tint, beta.second);
-    return v;
+    const float3 once = applyPixelTint(v, tint, beta.first);
+    return select3(beta.second > 0.0f, applyPixelTint(once, tint, beta.second), once);
 }
 
 __host__ __device__ __forceinline__ float3 globalTintStage(float3 v, const DominantColorsSettings& s,
@@ -237,27 +227,63 @@ __host__ __device__ __forceinline__ bool toneCurvesSectionActive(const DominantC
     return s.enabled && toneCurvesAct(s) && splineTableUsable(f.table);
 }
 
+// The section's stages that can change a pixel in a render, as a set of these bits. A stage
+// left out would give every channel a gain of exactly 1 and so return its input unchanged.
+constexpr int kShadowHighlightStage = 1;
+constexpr int kMidtoneStage = 2;
+constexpr int kGlobalTintStage = 4;
+constexpr int kToneCurveStageSets = 8;
+
+__host__ __device__ __forceinline__ int toneCurveStages(const DominantColorsSettings& s, const ToneCurveFrame& f)
+{
+    return (f.lowStrength != 0.0f || f.highStrength != 0.0f ? kShadowHighlightStage : 0) |
+           (s.medEnabled && s.medSat != 0.0f ? kMidtoneStage : 0) |
+           (s.globalTintEnabled && s.globalTintSat != 0.0f ? kGlobalTintStage : 0);
+}
+
+// Calls run(std::integral_constant<int, stages>()) for a set of stages found at run time.
+template <class Run, int... Sets>
+__host__ __device__ __forceinline__ void withToneCurveStageSet(int stages, Run&& run,
+                                                              std::integer_sequence<int, Sets...>)
+{
+    (void)((stages == Sets ? (run(std::integral_constant<int, Sets>()), true) : false) || ...);
+}
+
+template <class Run>
+__host__ __device__ __forceinline__ void withToneCurveStages(int stages, Run&& run)
+{
+    withToneCurveStageSet(stages, run, std::make_integer_sequence<int, kToneCurveStageSets>());
+}
+
+// The section with its stages fixed per render (toneCurveStages): per pixel it runs straight
+// through, every remaining choice a selection of numbers.
+template <int Stages>
 __host__ __device__ __forceinline__ float3 toneCurvesSection(float3 working, const DominantColorsSettings& s,
                                                              const ToneCurveFrame& f)
 {
-    const float mask = saturationMask(working, s.sat_blend, s.invertSatBlend);
+    const float mask = saturationMaskOf(working, s.sat_blend, f.maskInverted);
     const BlendAboveOne beta = splitBlendAboveOne(maskedBlend(mask, s.global_blend));
 
     float3 v = working;
-    v = applyTintStage(v, pixelTintOf(v, [&](float c, int k) { return shadowHighlightTint(c, k, s, f); }), beta);
-    if (s.medEnabled)
+    if constexpr ((Stages & kShadowHighlightStage) != 0)
+        v = applyTintStage(v, pixelTintOf(v, [&](float c, int k) { return shadowHighlightTint(c, k, s, f); }), beta);
+    if constexpr ((Stages & kMidtoneStage) != 0)
         v = applyTintStage(v, pixelTintOf(v, [&](float c, int k) { return midtoneTint(c, k, s, f); }), beta);
-    if (s.globalTintEnabled)
+    if constexpr ((Stages & kGlobalTintStage) != 0)
         v = globalTintStage(v, s, f, beta);
-    if (s.visualizeSatBlend)
-        v = showMask(v, mask, kDominantMidGrey);
-    return v;
+    return select3(f.maskShown > 0.0f, showMask(v, mask, kDominantMidGrey), v);
 }
 
 __host__ __device__ __forceinline__ float3 dominantColorsPixel(float3 working, const DominantColorsSettings& s,
                                                                const ToneCurveFrame& f)
 {
-    return toneCurvesSectionActive(s, f) ? toneCurvesSection(working, s, f) : working;
+    if (!toneCurvesSectionActive(s, f))
+        return working;
+    float3 result = working;
+    withToneCurveStages(toneCurveStages(s, f), [&](auto stages) {
+        result = toneCurvesSection<decltype(stages)::value>(working, s, f);
+    });
+    return result;
 }
 
 __host__ __device__ __forceinline__ float3 dominantColorsPixel(float3 working, const DominantColorsSettings& s,

@@ -11,14 +11,13 @@ constexpr int kMinSplineTableEntries = 2;
 constexpr int kSplineTableChannels = 3;
 
 // B(s): 0 outside [0, 1) (and for NaN), rising with zero slope from both ends, symmetric about
-// 0.5 where it peaks at 0.5.
+// 0.5 where it peaks at 0.5. Both halves are computed and one selected, so that kernels run
+// the bell across pixels without a branch.
 __host__ __device__ __forceinline__ float splineBump(float s)
 {
-    if (s >= 0.0f && s < 0.5f)
-        return 6.0f * s * s - 8.0f * s * s * s;
-    if (s >= 0.5f && s < 1.0f)
-        return 2.0f * (1.0f - s) * (1.0f - s) * (4.0f * s - 1.0f);
-    return 0.0f;
+    const float rising = 6.0f * s * s - 8.0f * s * s * s;
+    const float falling = 2.0f * (1.0f - s) * (1.0f - s) * (4.0f * s - 1.0f);
+    return (s >= 0.0f && s < 1.0f) ? (s < 0.5f ? rising : falling) : 0.0f;
 }
 
 // A device or host table of `count` entries, three floats each (red, green, blue parameter).
@@ -34,17 +33,17 @@ __host__ __device__ __forceinline__ bool splineTableUsable(SplineTable table)
 
 // Linear interpolation at position t for channel k. Only the index is clamped: below 0 the
 // first pair of entries extrapolates, so a tint fades out past the start of its range instead
-// of stopping dead; above 1 the last entry repeats. The table must be usable.
+// of stopping dead; above 1 the last entry repeats. The table must be usable. The clamped
+// position is not negative, so truncating it is its floor.
 __host__ __device__ __forceinline__ float sampleSplineTable(SplineTable table, float t, int k)
 {
     const int last = table.count - 1;
-    const int i = static_cast<int>(floorf(clampf(t, 0.0f, 1.0f) * static_cast<float>(last)));
+    const int i = static_cast<int>(clampf(t, 0.0f, 1.0f) * static_cast<float>(last));
     const int j = i < last ? i + 1 : last;
     const float from = table.entries[kSplineTableChannels * i + k];
-    if (j == i)
-        return from;
+    const float to = table.entries[kSplineTableChannels * j + k];
     const float u = t * static_cast<float>(last) - static_cast<float>(i);
-    return from + u * (table.entries[kSplineTableChannels * j + k] - from);
+    return j == i ? from : from + u * (to - from);
 }
 
 __host__ __device__ __forceinline__ float splineStrength(SplineTable table, float t, int k)
