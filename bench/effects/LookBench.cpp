@@ -2,6 +2,7 @@
 //   BM_TableMiss      a smoothing-cache miss at 128³: Prep (T at every node) and the smoothing;
 //   BM_TableHit       a cache hit: tick, sweep and the lookup;
 //   BM_EffectsStage   k_effectsModule on its own;
+//   BM_RolloffStage   k_satRolloffTransform on its own (the look's 3D block);
 //   BM_Frame/split:0  a render through the dispatcher with every module on (LogC3 in and out,
 //                     contrast, colour tone curves, 3D vertex transformations, effects), no
 //                     frequency split; /split:1 with both frequency blends at σ 10;
@@ -187,6 +188,18 @@ void BM_EffectsStage(benchmark::State& state)
     reportPixels(state, width, height);
 }
 
+void BM_RolloffStage(benchmark::State& state)
+{
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
+    DeviceImages images(benchImage(width, height), width, height);
+    const OndrelleModulesSettings look = everyModule(false);
+    for (auto _ : state)
+        Vexa::launchSatRolloffTransform(width, height, images.frame().output, look.tf3D, nullptr);
+    cudaStreamSynchronize(nullptr);
+    reportPixels(state, width, height);
+}
+
 void BM_Frame(benchmark::State& state)
 {
     const int width = static_cast<int>(state.range(0));
@@ -249,6 +262,7 @@ void framesWithAndWithoutSplit(benchmark::internal::Benchmark* b)
 BENCHMARK(BM_TableMiss)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_TableHit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EffectsStage)->Apply(frameSizes);
+BENCHMARK(BM_RolloffStage)->Apply(frameSizes);
 BENCHMARK(BM_Frame)->Apply(framesWithAndWithoutSplit);
 BENCHMARK(BM_OcioCubeLut)->Apply(frameSizes);
 

@@ -2,6 +2,8 @@
 
 #include <OndrelleLaunch.h>
 
+#include "ImageGrid.h"
+
 #include "../../Modules/TF3D/TF3DLattice.h"
 #include "../../Modules/TF3D/TF3DSatRolloff.h"
 
@@ -29,11 +31,6 @@ __device__ __forceinline__ bool pixelIndex(int width, int height, size_t& index)
         return false;
     index = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
     return true;
-}
-
-dim3 imageGrid(int width, int height)
-{
-    return dim3((width + kImageBlock - 1) / kImageBlock, (height + kImageBlock - 1) / kImageBlock, 1);
 }
 
 } // namespace
@@ -70,13 +67,16 @@ __global__ void __launch_bounds__(kImageBlock * kImageBlock)
     image[index] = Vexa::tf3d::directExecPixel(image[index], settings);
 }
 
+// Launched only while the block is switched on, so every pixel takes the same path.
 __global__ void __launch_bounds__(kImageBlock * kImageBlock)
     k_satRolloffTransform(int width, int height, float4* image, ONDRELLE_KERNEL_RECORD(Vexa::TF3DSettings) settings)
 {
     size_t index;
-    if (!pixelIndex(width, height, index))
+    if (!Vexa::imagePixelIndex(width, height, index))
         return;
-    image[index] = Vexa::tf3d::saturationRolloffPixel(image[index], settings);
+    const float4 pixel = image[index];
+    const float3 rgb = Vexa::tf3d::switchedOnSaturationRolloff(make_float3(pixel.x, pixel.y, pixel.z), settings);
+    image[index] = make_float4(rgb.x, rgb.y, rgb.z, pixel.w);
 }
 
 namespace Vexa {
@@ -109,8 +109,9 @@ cudaError_t launchTF3DMainModule(int width, int height, float4* image, const TF3
 cudaError_t launchSatRolloffTransform(int width, int height, float4* image, const TF3DSettings& settings,
                                       cudaStream_t stream)
 {
-    ONDRELLE_LAUNCH(k_satRolloffTransform, imageGrid(width, height), dim3(kImageBlock, kImageBlock, 1), 0, stream, width,
-                    height, image, settings);
+    if (tf3d::isSwitchedOn(settings.enabled))
+        ONDRELLE_LAUNCH_IMAGE(k_satRolloffTransform, imageGrid(width, height), dim3(kImageBlock, kImageBlock, 1), 0,
+                              stream, width, height, image, settings);
     return cudaGetLastError();
 }
 

@@ -80,10 +80,12 @@ __host__ __device__ __forceinline__ float powPositive(float x, float e)
     return exp2Lanes(e * fastLog2(x));
 }
 
-// Signed power: sign(x)*|x|^e, with spow(0, e) = 0 even for negative exponents.
+// Signed power: sign(x)*|x|^e, with spow(0, e) = 0 even for negative exponents. The power of
+// a zero is taken of 1 and then dropped: the vector forms of log2f take a slow path for zeros.
 __host__ __device__ __forceinline__ float spow(float x, float e)
 {
-    const float power = copysignf(powPositive(fabsf(x), e), x);
+    const float magnitude = x == 0.0f ? 1.0f : fabsf(x);
+    const float power = copysignf(powPositive(magnitude, e), x);
     return x == 0.0f ? 0.0f : power;
 }
 

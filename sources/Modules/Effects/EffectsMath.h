@@ -79,8 +79,8 @@ __host__ __device__ __forceinline__ BleachedPoint bleachRange(float R, float a, 
     const bool highlights = lightness > kMidGrey;
     const float beta = fx.effects_bleachBypass;
     const float kappa = fx.effects_bleachChroma;
-    const float highlightSide = maxNumber(0.0f, (lightness - kMidGrey) / kHighlightSpan);
-    const float shadowSide = maxNumber(0.0f, 1.0f - lightness / kMidGrey);
+    const float highlightSide = maxNumber((lightness - kMidGrey) / kHighlightSpan, 0.0f);
+    const float shadowSide = maxNumber(1.0f - lightness / kMidGrey, 0.0f);
     const float strength = highlights ? fx.effects_bleachHighlights : fx.effects_bleachShadows;
     const float k = strength * gentleStep((highlights ? highlightSide : shadowSide) - 0.5f);
     const float highlightMask = highlightSaturationMask(a);
@@ -118,7 +118,7 @@ __host__ __device__ __forceinline__ float3 bleachBypass(float3 c, const EffectsS
     const BleachedPoint q = bleachRange(R, a, lightness, fx);
 
     const float length = q.length / tf3d::kRadiusScale;
-    const float angle = maxNumber(0.0f, q.angle) / tf3d::kSaturationScale;
+    const float angle = maxNumber(q.angle, 0.0f) / tf3d::kSaturationScale;
     const float scaled = length * sinLanes(angle) / rho;
     const float chromaScale = rho > 0.0f ? scaled : 0.0f;
     return tf3d::rotatedToRgb(make_float3(p.x * chromaScale, p.y * chromaScale, length * cosLanes(angle)));

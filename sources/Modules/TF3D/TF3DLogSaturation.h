@@ -17,24 +17,24 @@ constexpr float kLogSatLowerSlope = 6.569175f;  // slope at s = 0
 constexpr float kLogSatUpperSlope = 0.31375614f;
 constexpr float kLogSatUpperIntercept = 0.6862453f;
 
+// Each piece is evaluated and one picked, without branches, so that kernels run the curves
+// across pixels at once.
 __host__ __device__ __forceinline__ float logSaturation(float s)
 {
-    if (s < 0.0f)
-        return kLogSatLowerSlope * s;
-    if (s > kLogSatUpperBreak)
-        return kLogSatUpperSlope * s + kLogSatUpperIntercept;
-    return fastLog2(1.0f + kLogSatGain * s) / kLog2Of21;
+    const float lower = kLogSatLowerSlope * s;
+    const float upper = kLogSatUpperSlope * s + kLogSatUpperIntercept;
+    const float curve = fastLog2(1.0f + kLogSatGain * s) / kLog2Of21;
+    return s < 0.0f ? lower : (s > kLogSatUpperBreak ? upper : curve);
 }
 
 // The upper line is inverted exactly, so that saturations near the cube edge survive the
 // round trip through the log domain unchanged.
 __host__ __device__ __forceinline__ float inverseLogSaturation(float l)
 {
-    if (l < 0.0f)
-        return l / kLogSatLowerSlope;
-    if (l > kLogSatUpperBreakLog)
-        return (l - kLogSatUpperIntercept) / kLogSatUpperSlope;
-    return (exp2f(l * kLog2Of21) - 1.0f) / kLogSatGain;
+    const float lower = l / kLogSatLowerSlope;
+    const float upper = (l - kLogSatUpperIntercept) / kLogSatUpperSlope;
+    const float curve = (exp2Lanes(l * kLog2Of21) - 1.0f) / kLogSatGain;
+    return l < 0.0f ? lower : (l > kLogSatUpperBreakLog ? upper : curve);
 }
 
 } // namespace Vexa::tf3d

@@ -28,42 +28,80 @@ __host__ __device__ __forceinline__ float rolloffHueWeight(float h, int summit)
     return 1.0f - clamp01(fabsf(h - summitHueCentre(summit)) / summitHueWidth(summit));
 }
 
-// The curve for one summit, for l above its threshold; both are log saturations.
-__host__ __device__ __forceinline__ float rolledOffLogSaturation(float l, float threshold, float rolloff)
+// One summit's curve, from its threshold and roll-off amount (log saturations).
+struct RolloffCurve {
+    float threshold;
+    float target;
+    float knee;
+    // Thresholds within a thousandth of the top leave no room for the curve (its pole would
+    // fall just above the threshold and give infinite saturations); such curves clip at the
+    // target instead. Where each form starts: the threshold for the curve's form, infinity
+    // for the other, so that a pixel picks its form by comparisons of its own value.
+    float bendsAbove;
+    float clipsAbove;
+};
+
+__host__ __device__ __forceinline__ RolloffCurve rolloffCurve(float threshold, float rolloff)
 {
     float target = threshold + (1.0f - rolloff) * (1.0f - threshold);
     if (target == threshold)
         target = threshold + kRolloffMinimumSpan;
     const float q = (target - threshold) / (kRolloffCeiling - threshold);
     const float knee = (kRolloffCeiling - threshold) / (1.0f / q - target);
-    // Thresholds within a thousandth of the top leave no room for the curve (its pole would fall
-    // just above the threshold and give infinite saturations); clip at the target instead.
-    if (!(knee > 0.0f))
-        return fminf(l, target);
-    const float x = l - threshold;
-    return threshold + x / (1.0f + x / knee);
+    const bool bends = knee > 0.0f;
+    return RolloffCurve{threshold, target, knee, bends ? threshold : INFINITY, bends ? INFINITY : threshold};
+}
+
+// The rational bend, for curves that do not clip.
+__host__ __device__ __forceinline__ float bentLogSaturation(float l, const RolloffCurve& c)
+{
+    const float x = l - c.threshold;
+    return c.threshold + x / (1.0f + x / c.knee);
+}
+
+__host__ __device__ __forceinline__ float clippedLogSaturation(float l, const RolloffCurve& c)
+{
+    // A NaN l gives the target; the NaN test is on the target, the same for every pixel.
+    return minNumber(l, c.target);
+}
+
+// The curve for one summit, for l above its threshold; both are log saturations.
+__host__ __device__ __forceinline__ float rolledOffLogSaturation(float l, float threshold, float rolloff)
+{
+    const RolloffCurve c = rolloffCurve(threshold, rolloff);
+    return c.knee > 0.0f ? bentLogSaturation(l, c) : clippedLogSaturation(l, c);
+}
+
+// The roll-off of a switched-on block. Every summit's curve is evaluated and kept only where it
+// applies, and the round trip is made for every colour and kept only where the saturation
+// moved: no branch on the colour, so kernels run it across pixels at once. Whether a curve
+// clips is the same for every pixel; it enters as the curve's starting points, so the choice
+// stays a comparison of the pixel's own value, which vectorisers can follow.
+__host__ __device__ __forceinline__ float3 switchedOnSaturationRolloff(float3 rgb, const TF3DSettings& st)
+{
+    const Spherical sp = rgbToSpherical(rgb);
+    const float original = logSaturation(sp.s);
+    float l = original;
+    forEachSummitInLoopOrder([&](int summit) {
+        const SummitSettings& s = st.summits[summit];
+        const RolloffCurve c = rolloffCurve(s.satRolloffThreshold, s.satRolloff);
+        const float weight = spow(rolloffHueWeight(sp.h, summit), kRolloffWeightExponent);
+        const float bent = l + weight * (bentLogSaturation(l, c) - l);
+        const float clipped = l + weight * (clippedLogSaturation(l, c) - l);
+        const bool bends = s.enabled & (l > c.bendsAbove);
+        const bool clips = s.enabled & (l > c.clipsAbove);
+        l = bends ? bent : (clips ? clipped : l);
+    });
+    const float s = maxNumber(inverseLogSaturation(l), 0.0f);
+    // The hue came from hueOfDirection, in [0, 1).
+    const float3 rolled = sphericalAtAngleToRgb(sp.n, s, wrapTurnAngle(kTwoPi * sp.h));
+    // Colours no summit touched keep their values, free of the round trip's rounding.
+    return select3(l == original, rgb, rolled);
 }
 
 __host__ __device__ __forceinline__ float3 saturationRolloff(float3 rgb, const TF3DSettings& st)
 {
-    if (!isSwitchedOn(st.enabled))
-        return rgb;
-    Spherical sp = rgbToSpherical(rgb);
-    const float original = logSaturation(sp.s);
-    float l = original;
-    for (int i = 0; i < kSummitCount; ++i) {
-        const int summit = summitInLoopOrder(i);
-        const SummitSettings& s = st.summits[summit];
-        if (!s.enabled || !(l > s.satRolloffThreshold))
-            continue;
-        const float curved = rolledOffLogSaturation(l, s.satRolloffThreshold, s.satRolloff);
-        l += spow(rolloffHueWeight(sp.h, summit), kRolloffWeightExponent) * (curved - l);
-    }
-    // Colours no summit touched skip the round trip and its rounding.
-    if (l == original)
-        return rgb;
-    sp.s = fmaxf(0.0f, inverseLogSaturation(l));
-    return sphericalToRgb(sp);
+    return isSwitchedOn(st.enabled) ? switchedOnSaturationRolloff(rgb, st) : rgb;
 }
 
 __host__ __device__ __forceinline__ float4 saturationRolloffPixel(float4 px, const TF3DSettings& st)

@@ -63,6 +63,15 @@ __host__ __device__ __forceinline__ float wrapAngle(float phi)
     return fmodf(phi + kPi, kTwoPi) - kPi;
 }
 
+// wrapAngle for angles in [-pi, 3pi), the turns of hues in [0, 1): the remainder is then the
+// shifted angle itself or one subtraction of 2 pi, which is exact, so this equals wrapAngle
+// without a library call.
+__host__ __device__ __forceinline__ float wrapTurnAngle(float phi)
+{
+    const float shifted = phi + kPi;
+    return (shifted < kTwoPi ? shifted : shifted - kTwoPi) - kPi;
+}
+
 // Distance between two hues on the unit hue circle, in [0, 0.5]. Hues shifted by a stage may
 // lie outside [0, 1); they are reduced first so the distance stays a true circular distance.
 __host__ __device__ __forceinline__ float hueDistance(float h, float centre)
@@ -73,16 +82,17 @@ __host__ __device__ __forceinline__ float hueDistance(float h, float centre)
 }
 
 // Hue of a direction (x, y) around the grey axis, in [0, 1).
+// Written as selects, without branches, for kernels that run it across pixels at once.
 __host__ __device__ __forceinline__ float hueOfDirection(float x, float y)
 {
-    if (x == 0.0f && y == 0.0f)
-        return 0.0f;
-    float phi = atan2f(y, x);
-    if (phi < 0.0f)
-        phi += kTwoPi;
+    const float angle = atan2Lanes(y, x);
+    const float phi = angle < 0.0f ? angle + kTwoPi : angle;
     const float h = phi / kTwoPi;
     // A tiny negative angle rounds to a full turn; it is the same hue as 0.
-    return h >= 1.0f ? 0.0f : fmaxf(h, 0.0f);
+    const float hue = h >= 1.0f ? 0.0f : maxNumber(0.0f, h);
+    // |x| + |y| is 0 exactly when both are (a sum of magnitudes cannot round to 0): one
+    // comparison, which vectorisers keep as a mask.
+    return fabsf(x) + fabsf(y) == 0.0f ? 0.0f : hue;
 }
 
 } // namespace Vexa::tf3d

@@ -47,28 +47,33 @@ __host__ __device__ __forceinline__ float3 rotatedToRgb(float3 p)
 __host__ __device__ __forceinline__ Spherical rgbToSpherical(float3 c)
 {
     float3 p = rgbToRotated(c);
-    const float e = kGreyAxisTolerance * fmaxf(c.x, fmaxf(c.y, c.z));
-    if (fabsf(p.x) < e)
-        p.x = 0.0f;
-    if (fabsf(p.y) < e)
-        p.y = 0.0f;
+    // Inner pair first: the outer comparison then tests a plain component for NaN, which
+    // vectorisers can follow.
+    const float e = kGreyAxisTolerance * maxNumber(maxNumber(c.x, c.y), c.z);
+    p.x = fabsf(p.x) < e ? 0.0f : p.x;
+    p.y = fabsf(p.y) < e ? 0.0f : p.y;
 
     const float chroma = sqrtf(p.x * p.x + p.y * p.y);
-    const float theta = atan2f(chroma, p.z);
+    const float theta = atan2Lanes(chroma, p.z);
     Spherical out;
     out.h = hueOfDirection(p.x, p.y);
     out.n = sqrtf(p.x * p.x + p.y * p.y + p.z * p.z) * kRadiusScale;
-    out.s = fmaxf(0.0f, theta) * kSaturationScale;
+    out.s = maxNumber(theta, 0.0f) * kSaturationScale;
     return out;
+}
+
+// The colour at radius n, saturation s and angle phi (in [-pi, pi)) around the grey axis.
+__host__ __device__ __forceinline__ float3 sphericalAtAngleToRgb(float n, float s, float phi)
+{
+    const float r = n / kRadiusScale;
+    const float theta = maxNumber(s, 0.0f) / kSaturationScale;
+    const float chroma = r * sinLanes(theta);
+    return rotatedToRgb(make_float3(chroma * cosLanes(phi), chroma * sinLanes(phi), r * cosLanes(theta)));
 }
 
 __host__ __device__ __forceinline__ float3 sphericalToRgb(Spherical sp)
 {
-    const float r = sp.n / kRadiusScale;
-    const float theta = fmaxf(0.0f, sp.s) / kSaturationScale;
-    const float phi = wrapAngle(kTwoPi * sp.h);
-    const float chroma = r * sinf(theta);
-    return rotatedToRgb(make_float3(chroma * cosf(phi), chroma * sinf(phi), r * cosf(theta)));
+    return sphericalAtAngleToRgb(sp.n, sp.s, wrapAngle(kTwoPi * sp.h));
 }
 
 } // namespace Vexa::tf3d

@@ -21,6 +21,19 @@ __host__ __device__ __forceinline__ int summitInLoopOrder(int i)
     }
 }
 
+// f(summit) for each summit in that order, each call with a constant summit: a loop written
+// out, which compilers keep inside a kernel's loop over pixels instead of nesting a loop there.
+template <class F>
+__host__ __device__ __forceinline__ void forEachSummitInLoopOrder(F f)
+{
+    f(kSummitRed);
+    f(kSummitGreen);
+    f(kSummitBlue);
+    f(kSummitYellow);
+    f(kSummitCyan);
+    f(kSummitMagenta);
+}
+
 // The same order walked backwards: magenta, cyan, yellow, blue, green, red.
 __host__ __device__ __forceinline__ int summitInReverseLoopOrder(int i)
 {
