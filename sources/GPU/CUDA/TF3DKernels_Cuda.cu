@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int kImageBlock = 32;
 constexpr int kLatticeBlock = 10;
 
 // Lattice nodes read straight from the surface, not through a filtering texture, so the
@@ -22,16 +21,6 @@ struct SurfaceLattice {
         return surf3Dread<float4>(surface, i * static_cast<int>(sizeof(float4)), j, k, cudaBoundaryModeClamp);
     }
 };
-
-__device__ __forceinline__ bool pixelIndex(int width, int height, size_t& index)
-{
-    const int x = static_cast<int>(blockIdx.x * blockDim.x + threadIdx.x);
-    const int y = static_cast<int>(blockIdx.y * blockDim.y + threadIdx.y);
-    if (x >= width || y >= height)
-        return false;
-    index = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
-    return true;
-}
 
 } // namespace
 
@@ -46,29 +35,29 @@ __global__ void __launch_bounds__(kLatticeBlock * kLatticeBlock * kLatticeBlock)
     surf3Dwrite(Vexa::tf3d::latticeNodeValue(i, j, k, latticeSize, settings), lut, i * static_cast<int>(sizeof(float4)), j, k);
 }
 
-__global__ void __launch_bounds__(kImageBlock * kImageBlock)
+__global__ void __launch_bounds__(Vexa::kImageBlockThreads)
     k_TF3DMainModule_Exec(int width, int height, int latticeSize, float4* image, cudaSurfaceObject_t lut,
                           ONDRELLE_KERNEL_RECORD(Vexa::TF3DSettings) settings)
 {
     size_t index;
-    if (!pixelIndex(width, height, index))
+    if (!Vexa::imagePixelIndex(width, height, index))
         return;
     image[index] = Vexa::tf3d::latticeExecPixel(SurfaceLattice{lut}, latticeSize, image[index], settings);
 }
 
 // T evaluated per pixel, without the lattice: far slower than Exec, and the reference it is
 // measured against.
-__global__ void __launch_bounds__(kImageBlock * kImageBlock)
+__global__ void __launch_bounds__(Vexa::kImageBlockThreads)
     k_TF3DMainModule(int width, int height, float4* image, ONDRELLE_KERNEL_RECORD(Vexa::TF3DSettings) settings)
 {
     size_t index;
-    if (!pixelIndex(width, height, index))
+    if (!Vexa::imagePixelIndex(width, height, index))
         return;
     image[index] = Vexa::tf3d::directExecPixel(image[index], settings);
 }
 
 // Launched only while the block is switched on, so every pixel takes the same path.
-__global__ void __launch_bounds__(kImageBlock * kImageBlock)
+__global__ void __launch_bounds__(Vexa::kImageBlockThreads)
     k_satRolloffTransform(int width, int height, float4* image, ONDRELLE_KERNEL_RECORD(Vexa::TF3DSettings) settings)
 {
     size_t index;
@@ -93,16 +82,16 @@ cudaError_t launchTF3DMainModulePrep(int latticeSize, cudaSurfaceObject_t lut, c
 cudaError_t launchTF3DMainModuleExec(int width, int height, int latticeSize, float4* image, cudaSurfaceObject_t lut,
                                      const TF3DSettings& settings, cudaStream_t stream)
 {
-    ONDRELLE_LAUNCH(k_TF3DMainModule_Exec, imageGrid(width, height), dim3(kImageBlock, kImageBlock, 1), 0, stream, width,
-                    height, latticeSize, image, lut, settings);
+    ONDRELLE_LAUNCH_IMAGE(k_TF3DMainModule_Exec, imageGrid(width, height), imageBlock(), 0, stream, width, height,
+                          latticeSize, image, lut, settings);
     return cudaGetLastError();
 }
 
 cudaError_t launchTF3DMainModule(int width, int height, float4* image, const TF3DSettings& settings,
                                  cudaStream_t stream)
 {
-    ONDRELLE_LAUNCH(k_TF3DMainModule, imageGrid(width, height), dim3(kImageBlock, kImageBlock, 1), 0, stream, width,
-                    height, image, settings);
+    ONDRELLE_LAUNCH_IMAGE(k_TF3DMainModule, imageGrid(width, height), imageBlock(), 0, stream, width, height, image,
+                          settings);
     return cudaGetLastError();
 }
 
@@ -110,8 +99,8 @@ cudaError_t launchSatRolloffTransform(int width, int height, float4* image, cons
                                       cudaStream_t stream)
 {
     if (tf3d::isSwitchedOn(settings.enabled))
-        ONDRELLE_LAUNCH_IMAGE(k_satRolloffTransform, imageGrid(width, height), dim3(kImageBlock, kImageBlock, 1), 0,
-                              stream, width, height, image, settings);
+        ONDRELLE_LAUNCH_IMAGE(k_satRolloffTransform, imageGrid(width, height), imageBlock(), 0, stream, width, height,
+                              image, settings);
     return cudaGetLastError();
 }
 

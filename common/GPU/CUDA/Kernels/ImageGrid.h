@@ -33,6 +33,19 @@ __device__ __forceinline__ bool threadPixel(int width, int height, int& x, int& 
     return x < width && y < height;
 }
 
+// Index of this thread's pixel in a packed row-major image; false outside width × height.
+// Unsigned coordinates, widened only at the end: the CUDA stand-in's vectoriser follows this
+// arithmetic along a row of pixels, and the edge test folds away in its row loops.
+__device__ __forceinline__ bool threadPixelIndex(int width, int height, size_t& index)
+{
+    const unsigned x = blockIdx.x * blockDim.x + threadIdx.x;
+    const unsigned y = blockIdx.y * blockDim.y + threadIdx.y;
+    if (width <= 0 || height <= 0 || x >= static_cast<unsigned>(width) || y >= static_cast<unsigned>(height))
+        return false;
+    index = static_cast<size_t>(y) * static_cast<size_t>(width) + x;
+    return true;
+}
+
 __device__ __forceinline__ bool threadNode(int width, int height, int depth, int& x, int& y, int& z)
 {
     x = static_cast<int>(blockIdx.x * blockDim.x + threadIdx.x);

@@ -9,6 +9,7 @@ using Vexa::surfaceX;
 using Vexa::texelCentre;
 using Vexa::threadNode;
 using Vexa::threadPixel;
+using Vexa::threadPixelIndex;
 
 namespace {
 
@@ -18,9 +19,9 @@ __device__ __forceinline__ float4 rgbWithOpaqueAlpha(float r, float g, float b) 
 
 __global__ void __launch_bounds__(1024) k_write_BuffToBuff(int width, int height, const float4* source, float4* destination)
 {
-    int x, y;
-    if (threadPixel(width, height, x, y))
-        destination[pixelIndex(x, y, width)] = source[pixelIndex(x, y, width)];
+    size_t i;
+    if (threadPixelIndex(width, height, i))
+        destination[i] = source[i];
 }
 
 __global__ void __launch_bounds__(1024) k_write_BuffToSurface(int width, int height, const float4* buffer, cudaSurfaceObject_t surface)
@@ -64,10 +65,9 @@ __global__ void __launch_bounds__(1024) k_clearSurface(int width, int height, cu
 
 __global__ void __launch_bounds__(1024) k_subFilter(int width, int height, float4* a, const float4* b)
 {
-    int x, y;
-    if (!threadPixel(width, height, x, y))
+    size_t i;
+    if (!threadPixelIndex(width, height, i))
         return;
-    const size_t i = pixelIndex(x, y, width);
     const float4 p = a[i];
     const float4 q = b[i];
     a[i] = rgbWithOpaqueAlpha(p.x - q.x, p.y - q.y, p.z - q.z);
@@ -75,10 +75,9 @@ __global__ void __launch_bounds__(1024) k_subFilter(int width, int height, float
 
 __global__ void __launch_bounds__(1024) k_addFilter(int width, int height, const float4* a, float4* b)
 {
-    int x, y;
-    if (!threadPixel(width, height, x, y))
+    size_t i;
+    if (!threadPixelIndex(width, height, i))
         return;
-    const size_t i = pixelIndex(x, y, width);
     const float4 p = a[i];
     const float4 q = b[i];
     b[i] = rgbWithOpaqueAlpha(q.x + p.x, q.y + p.y, q.z + p.z);
@@ -112,8 +111,8 @@ cudaError_t launchWriteBuffToBuff(int width, int height, const float4* source, f
 {
     if (isEmpty(width, height))
         return cudaSuccess;
-    ONDRELLE_LAUNCH(k_write_BuffToBuff, imageGrid(width, height), imageBlock(), 0, stream, width, height, source,
-                    destination);
+    ONDRELLE_LAUNCH_IMAGE(k_write_BuffToBuff, imageGrid(width, height), imageBlock(), 0, stream, width, height, source,
+                          destination);
     return cudaGetLastError();
 }
 
@@ -169,7 +168,7 @@ cudaError_t launchSubFilter(int width, int height, float4* a, const float4* b, c
 {
     if (isEmpty(width, height))
         return cudaSuccess;
-    ONDRELLE_LAUNCH(k_subFilter, imageGrid(width, height), imageBlock(), 0, stream, width, height, a, b);
+    ONDRELLE_LAUNCH_IMAGE(k_subFilter, imageGrid(width, height), imageBlock(), 0, stream, width, height, a, b);
     return cudaGetLastError();
 }
 
@@ -177,7 +176,7 @@ cudaError_t launchAddFilter(int width, int height, const float4* a, float4* b, c
 {
     if (isEmpty(width, height))
         return cudaSuccess;
-    ONDRELLE_LAUNCH(k_addFilterBuffers, imageGrid(width, height), imageBlock(), 0, stream, width, height, a, b);
+    ONDRELLE_LAUNCH_IMAGE(k_addFilterBuffers, imageGrid(width, height), imageBlock(), 0, stream, width, height, a, b);
     return cudaGetLastError();
 }
 
