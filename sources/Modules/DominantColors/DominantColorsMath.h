@@ -50,18 +50,30 @@ __host__ __device__ __forceinline__ float shadowProtectionShift(float lowOffset)
     return spow(kLowOffsetProtectionScale * lowOffset, kLowOffsetProtectionPower);
 }
 
+// The protection ramps' inputs: the shadows' ramp rises towards black, the highlights' towards
+// white.
+__host__ __device__ __forceinline__ float shadowProtectionInput(float c, float neutral, float shift)
+{
+    return neutral - c - shift - kDominantMidGrey;
+}
+
+__host__ __device__ __forceinline__ float highlightProtectionInput(float c, float neutral, float rolloffOffset)
+{
+    return neutral + c - (rolloffOffset / 2.0f + 0.5f) - kDominantMidGrey;
+}
+
 // With a non-negative low offset the shadows are never protected; a negative one protects the
 // deepest values progressively, so tinted blacks do not spread into true black. `shift` is
 // shadowProtectionShift(lowOffset).
 __host__ __device__ __forceinline__ float shadowProtection(float c, float neutral, float lowOffset, float shift)
 {
-    const float protection = protectionRamp(neutral - c - shift - kDominantMidGrey);
+    const float protection = protectionRamp(shadowProtectionInput(c, neutral, shift));
     return lowOffset >= 0.0f ? 0.0f : protection;
 }
 
 __host__ __device__ __forceinline__ float highlightProtection(float c, float neutral, float rolloffOffset)
 {
-    return protectionRamp(neutral + c - (rolloffOffset / 2.0f + 0.5f) - kDominantMidGrey);
+    return protectionRamp(highlightProtectionInput(c, neutral, rolloffOffset));
 }
 
 // One channel's share of a stage, decided on the stage's input and reused by both blend
@@ -127,21 +139,26 @@ __host__ __device__ __forceinline__ ToneCurveFrame makeToneCurveFrame(const Domi
 
 // Shadows (c <= L) and highlights (c >= H); the neutral zone between them is left alone (gain
 // 1). NaN falls on the highlights side, samples no strength and passes through. A side without
-// strength samples none either: its gain is 1.
+// strength samples none either: its gain is 1. A value lies on one side only, so the side's
+// inputs are chosen first and the spline, the tint and the protection evaluated once.
 __host__ __device__ __forceinline__ ChannelTint shadowHighlightTint(float c, int k, const DominantColorsSettings& s,
                                                                     const ToneCurveFrame& f)
 {
     const float o = s.lowOffset;
     const float oPlus = clampf(o, 0.0f, 1.0f);
-    const float lowSat = f.lowStrength * splineStrength(f.table, (c + oPlus) / (oPlus + f.low), k);
-    const float lowGain = tintGain(f.lowHue, k, lowSat, (c + o) / (o + 1.0f), s.lowSubtractive);
-    const float lowKeep = 1.0f - shadowProtection(c, f.neutral, o, f.lowProtectionShift);
-    const float highSat = f.highStrength * splineStrength(f.table, 1.0f - (c - f.high) / (1.0f - f.high), k);
-    const float highGain = tintGain(f.highHue, k, highSat, c, s.highSubtractive);
-    const float highKeep = 1.0f - highlightProtection(c, f.neutral, s.highRolloffOffset);
     const bool shadows = c <= f.low;
-    const float sideGain = shadows ? lowGain : highGain;
-    return ChannelTint{c < f.high && !shadows ? 1.0f : sideGain, shadows ? lowKeep : highKeep, shadows ? oPlus : 0.0f};
+    // Position in the side's range: (c + o+) / (o+ + L) in the shadows, 1 - (c - H) / (1 - H)
+    // in the highlights.
+    const float ratio = (shadows ? c + oPlus : c - f.high) / (shadows ? oPlus + f.low : 1.0f - f.high);
+    const float t = shadows ? ratio : 1.0f - ratio;
+    const float sat = (shadows ? f.lowStrength : f.highStrength) * splineStrength(f.table, t, k);
+    const float value = shadows ? (c + o) / (o + 1.0f) : c;
+    const float gain = tintGain(select3(shadows, f.lowHue, f.highHue), k, sat, value,
+                                shadows ? s.lowSubtractive : s.highSubtractive);
+    const float protection = protectionRamp(shadows ? shadowProtectionInput(c, f.neutral, f.lowProtectionShift)
+                                                    : highlightProtectionInput(c, f.neutral, s.highRolloffOffset));
+    const float keep = 1.0f - (shadows && o >= 0.0f ? 0.0f : protection);
+    return ChannelTint{c < f.high && !shadows ? 1.0f : gain, keep, shadows ? oPlus : 0.0f};
 }
 
 // Midtones: the bell centred on the neutral point, its range narrowed by the neutral extent.
