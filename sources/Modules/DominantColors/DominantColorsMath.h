@@ -172,16 +172,19 @@ __host__ __device__ __forceinline__ ChannelTint midtoneTint(float c, int k, cons
 }
 
 // How much of the global tint a working value receives: fading in above black and out above
-// the white, each edge moved by its offset.
+// the white, each edge moved by its offset. A value lies on one side of the neutral point, so
+// the side's fade is chosen first and evaluated once.
 __host__ __device__ __forceinline__ float globalTintRange(float c, const DominantColorsSettings& s, float neutral)
 {
     const float lowEdge = s.globalLowOffset * neutral;
     const float lowStart = maxNumber(kGlobalLowFadeStart - lowEdge, 0.0f);
     const float lowEnd = kGlobalLowFadeEnd - lowEdge;
-    const float fadeIn = smoothstep(clampf((c - lowStart) / (lowEnd - lowStart), 0.0f, 1.0f));
     const float highStart = s.globalHighOffset + neutral + 1.0f;
-    const float fadeOut = 1.0f - smoothstep(clampf((c - highStart) / kGlobalHighFadeLength, 0.0f, 1.0f));
-    return c < neutral ? fadeIn : fadeOut;
+    const bool below = c < neutral;
+    const float fade = smoothstep(clampf((below ? c - lowStart : c - highStart) /
+                                             (below ? lowEnd - lowStart : kGlobalHighFadeLength),
+                                         0.0f, 1.0f));
+    return below ? fade : 1.0f - fade;
 }
 
 __host__ __device__ __forceinline__ float globalTintGain(float c, int k, const DominantColorsSettings& s,
