@@ -86,11 +86,11 @@ __host__ __device__ __forceinline__ float3 switchedOnSaturationRolloff(float3 rg
         const SummitSettings& s = st.summits[summit];
         const RolloffCurve c = rolloffCurve(s.satRolloffThreshold, s.satRolloff);
         const float weight = spow(rolloffHueWeight(sp.h, summit), kRolloffWeightExponent);
-        const float bent = l + weight * (bentLogSaturation(l, c) - l);
-        const float clipped = l + weight * (clippedLogSaturation(l, c) - l);
         const bool bends = s.enabled & (l > c.bendsAbove);
         const bool clips = s.enabled & (l > c.clipsAbove);
-        l = bends ? bent : (clips ? clipped : l);
+        const float curved = bends ? bentLogSaturation(l, c) : clippedLogSaturation(l, c);
+        const float moved = l + weight * (curved - l);
+        l = bends | clips ? moved : l;
     });
     const float s = maxNumber(inverseLogSaturation(l), 0.0f);
     // The hue came from hueOfDirection, in [0, 1).
