@@ -34,16 +34,18 @@ __host__ __device__ __forceinline__ bool splineTableUsable(SplineTable table)
 // Linear interpolation at position t for channel k. Only the index is clamped: below 0 the
 // first pair of entries extrapolates, so a tint fades out past the start of its range instead
 // of stopping dead; above 1 the last entry repeats. The table must be usable. The clamped
-// position is not negative, so truncating it is its floor.
+// position is not negative, so truncating it is its floor. Both entries are read at one
+// offset from a pair that always exists (the last pair for the last entry), which kernels
+// running this across pixels then find once for the two reads.
 __host__ __device__ __forceinline__ float sampleSplineTable(SplineTable table, float t, int k)
 {
     const int last = table.count - 1;
     const int i = static_cast<int>(clampf(t, 0.0f, 1.0f) * static_cast<float>(last));
-    const int j = i < last ? i + 1 : last;
-    const float from = table.entries[kSplineTableChannels * i + k];
-    const float to = table.entries[kSplineTableChannels * j + k];
+    const int pairStart = kSplineTableChannels * (i < last ? i : last - 1) + k;
+    const float lower = table.entries[pairStart];
+    const float upper = table.entries[pairStart + kSplineTableChannels];
     const float u = t * static_cast<float>(last) - static_cast<float>(i);
-    return j == i ? from : from + u * (to - from);
+    return i == last ? upper : lower + u * (upper - lower);
 }
 
 __host__ __device__ __forceinline__ float splineStrength(SplineTable table, float t, int k)
