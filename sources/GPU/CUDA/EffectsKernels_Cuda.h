@@ -8,8 +8,8 @@
 
 namespace Vexa {
 
-// In place over the packed RGBA working image; pixels are left alone while the module is off,
-// alpha is always kept.
+// In place over the packed RGBA working image; alpha is always kept. While the module is off
+// nothing is queued and the pixels are left alone.
 cudaError_t launchEffectsModule(int width, int height, float4* working, const OndrelleModulesSettings& settings,
                                 cudaStream_t stream);
 

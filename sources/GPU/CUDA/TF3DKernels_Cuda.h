@@ -22,7 +22,8 @@ cudaError_t launchTF3DMainModuleExec(int width, int height, int latticeSize, flo
 cudaError_t launchTF3DMainModule(int width, int height, float4* image, const TF3DSettings& settings,
                                  cudaStream_t stream);
 
-// In place over a packed RGBA float image; alpha kept.
+// In place over a packed RGBA float image; alpha kept. While the block is off nothing is
+// queued and the pixels are left alone.
 cudaError_t launchSatRolloffTransform(int width, int height, float4* image, const TF3DSettings& settings,
                                       cudaStream_t stream);
 
