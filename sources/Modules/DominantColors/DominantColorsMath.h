@@ -237,11 +237,9 @@ __host__ __device__ __forceinline__ bool toneCurvesAct(const DominantColorsSetti
            (s.highEnabled && s.highSat != 0.0f) || (s.globalTintEnabled && s.globalTintSat != 0.0f);
 }
 
-// The colour tone curves section of the 1D stage, with the frame made once for the whole
-// render by makeToneCurveFrame (a kernel gets it as a launch argument). Without a usable spline
-// table the section is off: the pixel passes through unchanged.
-// Whether the section changes anything in a render with this frame: kernels instantiated with
-// the section call toneCurvesSection, with no test left per pixel.
+// Whether the section changes anything in a render with this frame. Without a usable spline
+// table the section is off: the pixel passes through unchanged. Kernels instantiated with the
+// section call toneCurvesSection, with no test left per pixel.
 __host__ __device__ __forceinline__ bool toneCurvesSectionActive(const DominantColorsSettings& s, const ToneCurveFrame& f)
 {
     return s.enabled && toneCurvesAct(s) && splineTableUsable(f.table);
@@ -275,8 +273,10 @@ __host__ __device__ __forceinline__ void withToneCurveStages(int stages, Run&& r
     withToneCurveStageSet(stages, run, std::make_integer_sequence<int, kToneCurveStageSets>());
 }
 
-// The section with its stages fixed per render (toneCurveStages): per pixel it runs straight
-// through, every remaining choice a selection of numbers.
+// The colour tone curves section of the 1D stage, with the frame made once for the whole
+// render by makeToneCurveFrame (a kernel gets it as a launch argument) and its stages fixed per
+// render (toneCurveStages): per pixel it runs straight through, every remaining choice a
+// selection of numbers, so that kernels run it across pixels.
 template <int Stages>
 __host__ __device__ __forceinline__ float3 toneCurvesSection(float3 working, const DominantColorsSettings& s,
                                                              const ToneCurveFrame& f)
