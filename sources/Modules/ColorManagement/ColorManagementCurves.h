@@ -14,6 +14,15 @@ namespace Vexa {
 // the result finite.
 constexpr float kLinearCap = 3.40282347e+38f;
 
+// The value a log segment takes its logarithm of: the value itself where the segment is
+// selected (at or above its break), the break elsewhere. The segment is evaluated for every
+// value and then selected; this keeps the logarithm's argument in its domain where the segment
+// is not used (a vectorised logarithm of zero or a negative number drops to a slow path).
+__host__ __device__ __forceinline__ float logDomain(float y, float linearBreak)
+{
+    return y >= linearBreak ? y : linearBreak;
+}
+
 // ACEScct (ACES AP1 working encoding).
 constexpr float kAcescctLinearBreak = 0.0078125f;
 constexpr float kAcescctCodeBreak = 0.155251142f;
@@ -27,7 +36,7 @@ __host__ __device__ __forceinline__ float acescctToLinear(float x)
 }
 __host__ __device__ __forceinline__ float linearToAcescct(float y)
 {
-    const float logSegment = (fastLog2(y) + 9.72f) / 17.52f;
+    const float logSegment = (fastLog2(logDomain(y, kAcescctLinearBreak)) + 9.72f) / 17.52f;
     return y > kAcescctLinearBreak ? logSegment : kAcescctA * y + kAcescctB;
 }
 
@@ -45,7 +54,7 @@ __host__ __device__ __forceinline__ float davinciIntermediateToLinear(float x)
 }
 __host__ __device__ __forceinline__ float linearToDavinciIntermediate(float y)
 {
-    const float logSegment = (fastLog2(y + kDiOffset) + 7.0f) * kDiLogScale;
+    const float logSegment = (fastLog2(logDomain(y, kDiLinearBreak) + kDiOffset) + 7.0f) * kDiLogScale;
     return y > kDiLinearBreak ? logSegment : y * kDiLinearSlope;
 }
 
@@ -66,7 +75,7 @@ __host__ __device__ __forceinline__ float arriLogC3ToLinear(float x)
 }
 __host__ __device__ __forceinline__ float linearToArriLogC3(float y)
 {
-    const float logSegment = kLogC3C * fastLog10(kLogC3A * y + kLogC3B) + kLogC3D;
+    const float logSegment = kLogC3C * fastLog10(kLogC3A * logDomain(y, kLogC3LinearBreak) + kLogC3B) + kLogC3D;
     return y > kLogC3LinearBreak ? logSegment : kLogC3E * y + kLogC3F;
 }
 
@@ -86,7 +95,7 @@ __host__ __device__ __forceinline__ float arriLogC4ToLinear(float x)
 }
 __host__ __device__ __forceinline__ float linearToArriLogC4(float y)
 {
-    const float logSegment = ((fastLog2(kLogC4A * y + 64.0f) - 6.0f) / 14.0f) * kLogC4B + kLogC4C;
+    const float logSegment = ((fastLog2(kLogC4A * logDomain(y, kLogC4T) + 64.0f) - 6.0f) / 14.0f) * kLogC4B + kLogC4C;
     return y > kLogC4T ? logSegment : (y - kLogC4T) / kLogC4S;
 }
 
@@ -103,7 +112,7 @@ __host__ __device__ __forceinline__ float redLog3G10ToLinear(float x)
 }
 __host__ __device__ __forceinline__ float linearToRedLog3G10(float y)
 {
-    const float logSegment = kLog3G10A * fastLog10((y + kLog3G10C) * kLog3G10B + 1.0f);
+    const float logSegment = kLog3G10A * fastLog10((logDomain(y, -kLog3G10C) + kLog3G10C) * kLog3G10B + 1.0f);
     return y > -kLog3G10C ? logSegment : (y + kLog3G10C) * kLog3G10G;
 }
 
@@ -119,7 +128,7 @@ __host__ __device__ __forceinline__ float sonySLog3ToLinear(float x)
 }
 __host__ __device__ __forceinline__ float linearToSonySLog3(float y)
 {
-    const float logSegment = (420.0f + 261.5f * fastLog10((y + 0.01f) / 0.19f)) / 1023.0f;
+    const float logSegment = (420.0f + 261.5f * fastLog10((logDomain(y, kSLog3LinearBreak) + 0.01f) / 0.19f)) / 1023.0f;
     return y >= kSLog3LinearBreak ? logSegment : ((y * kSLog3LinearCode / kSLog3LinearBreak) + 95.0f) / 1023.0f;
 }
 
@@ -137,7 +146,7 @@ __host__ __device__ __forceinline__ float panasonicVLogToLinear(float x)
 }
 __host__ __device__ __forceinline__ float linearToPanasonicVLog(float y)
 {
-    const float logSegment = kVLogC * fastLog10(y + kVLogB) + kVLogD;
+    const float logSegment = kVLogC * fastLog10(logDomain(y, kVLogLinearBreak) + kVLogB) + kVLogD;
     return y >= kVLogLinearBreak ? logSegment : 5.6f * y + 0.125f;
 }
 
@@ -157,7 +166,7 @@ __host__ __device__ __forceinline__ float blackmagicFilmGen5ToLinear(float x)
 }
 __host__ __device__ __forceinline__ float linearToBlackmagicFilmGen5(float y)
 {
-    const float logSegment = kBmdFilmA * fastLog(y + kBmdFilmB) + kBmdFilmC;
+    const float logSegment = kBmdFilmA * fastLog(logDomain(y, kBmdFilmLinearBreak) + kBmdFilmB) + kBmdFilmC;
     return y >= kBmdFilmLinearBreak ? logSegment : kBmdFilmD * y + kBmdFilmE;
 }
 
