@@ -10,7 +10,7 @@ __global__ void __launch_bounds__(Vexa::kImageBlockThreads)
     k_effectsModule(int width, int height, float4* working, ONDRELLE_KERNEL_RECORD(Vexa::EffectsSettings) settings)
 {
     size_t index;
-    if (!Vexa::imagePixelIndex(width, height, index))
+    if (!Vexa::threadPixelIndex(width, height, index))
         return;
     working[index] = Vexa::effects::effectsPixel(working[index], settings);
 }

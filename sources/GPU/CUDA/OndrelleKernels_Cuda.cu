@@ -16,7 +16,7 @@ __global__ void __launch_bounds__(Vexa::kImageBlockThreads)
     k_initModule(int width, int height, const float4* source, float4* working)
 {
     size_t index;
-    if (!Vexa::imagePixelIndex(width, height, index))
+    if (!Vexa::threadPixelIndex(width, height, index))
         return;
     working[index] = Vexa::entryStagePixel(source[index], Choice, GamutCompression, false);
 }
@@ -25,7 +25,7 @@ __global__ void __launch_bounds__(Vexa::kImageBlockThreads)
     k_preModule(int width, int height, float4* working, Vexa::OndrelleModulesSettings settings)
 {
     size_t index;
-    if (!Vexa::imagePixelIndex(width, height, index))
+    if (!Vexa::threadPixelIndex(width, height, index))
         return;
     working[index] = Vexa::preStagePixel(working[index], settings.contrast);
 }
@@ -40,7 +40,7 @@ __global__ void __launch_bounds__(Vexa::kImageBlockThreads)
                ONDRELLE_KERNEL_RECORD(Vexa::ToneCurveFrame) toneCurveFrame)
 {
     size_t index;
-    if (!Vexa::imagePixelIndex(width, height, index))
+    if (!Vexa::threadPixelIndex(width, height, index))
         return;
     const float4 pixel = working[index];
     float3 rgb = Vexa::rgbOf(pixel);
@@ -56,7 +56,7 @@ __global__ void __launch_bounds__(Vexa::kImageBlockThreads)
     k_outModule(int width, int height, const float4* source, float4* working)
 {
     size_t index;
-    if (!Vexa::imagePixelIndex(width, height, index))
+    if (!Vexa::threadPixelIndex(width, height, index))
         return;
     working[index] = Vexa::exitStagePixel(working[index], source[index], Choice, LutExport);
 }

@@ -40,7 +40,7 @@ __global__ void __launch_bounds__(Vexa::kImageBlockThreads)
                           ONDRELLE_KERNEL_RECORD(Vexa::TF3DSettings) settings)
 {
     size_t index;
-    if (!Vexa::imagePixelIndex(width, height, index))
+    if (!Vexa::threadPixelIndex(width, height, index))
         return;
     image[index] = Vexa::tf3d::latticeExecPixel(SurfaceLattice{lut}, latticeSize, image[index], settings);
 }
@@ -51,7 +51,7 @@ __global__ void __launch_bounds__(Vexa::kImageBlockThreads)
     k_TF3DMainModule(int width, int height, float4* image, ONDRELLE_KERNEL_RECORD(Vexa::TF3DSettings) settings)
 {
     size_t index;
-    if (!Vexa::imagePixelIndex(width, height, index))
+    if (!Vexa::threadPixelIndex(width, height, index))
         return;
     image[index] = Vexa::tf3d::directExecPixel(image[index], settings);
 }
@@ -61,7 +61,7 @@ __global__ void __launch_bounds__(Vexa::kImageBlockThreads)
     k_satRolloffTransform(int width, int height, float4* image, ONDRELLE_KERNEL_RECORD(Vexa::TF3DSettings) settings)
 {
     size_t index;
-    if (!Vexa::imagePixelIndex(width, height, index))
+    if (!Vexa::threadPixelIndex(width, height, index))
         return;
     const float4 pixel = image[index];
     const float3 rgb = Vexa::tf3d::switchedOnSaturationRolloff(make_float3(pixel.x, pixel.y, pixel.z), settings);
