@@ -20,7 +20,7 @@ constexpr float kLinearCap = 3.40282347e+38f;
 // is not used (a vectorised logarithm of zero or a negative number drops to a slow path).
 __host__ __device__ __forceinline__ float logDomain(float y, float linearBreak)
 {
-    return y >= linearBreak ? y : linearBreak;
+    return maxNumber(y, linearBreak);
 }
 
 // ACEScct (ACES AP1 working encoding).

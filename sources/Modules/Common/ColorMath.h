@@ -74,6 +74,13 @@ __host__ __device__ __forceinline__ float minNumber(float a, float b)
 #endif
 }
 
+// The largest component, NaN components ignored as fmaxf ignores them. The inner pair first:
+// the outer comparison then tests a plain component for NaN, which vectorisers can follow.
+__host__ __device__ __forceinline__ float largestComponent(float3 v)
+{
+    return maxNumber(maxNumber(v.x, v.y), v.z);
+}
+
 // x^e for x > 0, in the exp2/log2 form the GPU evaluates with its fast units.
 __host__ __device__ __forceinline__ float powPositive(float x, float e)
 {

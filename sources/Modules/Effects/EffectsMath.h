@@ -103,9 +103,7 @@ __host__ __device__ __forceinline__ BleachedPoint bleachRange(float R, float a, 
 __host__ __device__ __forceinline__ float3 bleachBypass(float3 c, const EffectsSettings& fx)
 {
     float3 p = tf3d::rgbToRotated(c);
-    // Inner pair first: the outer comparison then tests a plain component for NaN, which
-    // vectorisers can follow.
-    const float tolerance = tf3d::kGreyAxisTolerance * maxNumber(maxNumber(c.x, c.y), c.z);
+    const float tolerance = tf3d::kGreyAxisTolerance * largestComponent(c);
     p.x = fabsf(p.x) < tolerance ? 0.0f : p.x;
     p.y = fabsf(p.y) < tolerance ? 0.0f : p.y;
     const float rho = sqrtf(p.x * p.x + p.y * p.y);

@@ -102,12 +102,6 @@ __host__ __device__ __forceinline__ float3 tetrahedralLookup(const Lattice& latt
                        p0.z + w1 * (p1.z - p0.z) + w2 * (p2.z - p1.z) + w3 * (p3.z - p2.z));
 }
 
-// The largest component, NaN components ignored as fmaxf ignores them.
-__host__ __device__ __forceinline__ float largestComponent(float3 v)
-{
-    return maxNumber(v.x, maxNumber(v.y, v.z));
-}
-
 // The stage value F(v): the lattice, handing over to T itself as the largest component
 // climbs from 1.368 to the top of the lattice at 1.468.
 template <class Lattice>

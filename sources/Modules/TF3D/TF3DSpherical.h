@@ -47,9 +47,7 @@ __host__ __device__ __forceinline__ float3 rotatedToRgb(float3 p)
 __host__ __device__ __forceinline__ Spherical rgbToSpherical(float3 c)
 {
     float3 p = rgbToRotated(c);
-    // Inner pair first: the outer comparison then tests a plain component for NaN, which
-    // vectorisers can follow.
-    const float e = kGreyAxisTolerance * maxNumber(maxNumber(c.x, c.y), c.z);
+    const float e = kGreyAxisTolerance * largestComponent(c);
     p.x = fabsf(p.x) < e ? 0.0f : p.x;
     p.y = fabsf(p.y) < e ? 0.0f : p.y;
 

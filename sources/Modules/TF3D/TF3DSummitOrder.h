@@ -2,6 +2,9 @@
 // Most per-summit loops walk the summits in the order red, green, blue, yellow, cyan, magenta,
 // which differs from their order in the settings block.
 
+#include <cstddef>
+#include <utility>
+
 #include <cuda_runtime.h>
 
 #include "TF3DSettings.h"
@@ -23,15 +26,16 @@ __host__ __device__ __forceinline__ int summitInLoopOrder(int i)
 
 // f(summit) for each summit in that order, each call with a constant summit: a loop written
 // out, which compilers keep inside a kernel's loop over pixels instead of nesting a loop there.
+template <class F, std::size_t... I>
+__host__ __device__ __forceinline__ void forEachSummitInLoopOrder(F f, std::index_sequence<I...>)
+{
+    (f(summitInLoopOrder(static_cast<int>(I))), ...);
+}
+
 template <class F>
 __host__ __device__ __forceinline__ void forEachSummitInLoopOrder(F f)
 {
-    f(kSummitRed);
-    f(kSummitGreen);
-    f(kSummitBlue);
-    f(kSummitYellow);
-    f(kSummitCyan);
-    f(kSummitMagenta);
+    forEachSummitInLoopOrder(f, std::make_index_sequence<kSummitCount>());
 }
 
 // The same order walked backwards: magenta, cyan, yellow, blue, green, red.

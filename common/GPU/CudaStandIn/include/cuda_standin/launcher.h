@@ -124,15 +124,14 @@ __attribute__((flatten, target_clones("avx512f", "avx2", "default"))) void runIm
     }
 }
 
-// Whether a launch of an image kernel may run by rows: one grid layer of one-layer blocks that
-// covers the whole image (a grid that covers less runs block by block, as on a card).
+// Whether a launch of an image kernel may run by rows: one grid layer of one-layer blocks whose
+// rows cover the whole image width (a grid that covers less runs block by block, as on a card).
+// The height needs no test: a row task runs only the pixel rows of its own grid row.
 template <class Tuple>
 bool coversImage(const Tuple& args, dim3 grid, dim3 block)
 {
     const long long width = std::get<0>(args);
-    const long long height = std::get<1>(args);
-    return grid.z == 1 && block.z == 1 && static_cast<long long>(grid.x) * block.x >= width &&
-           static_cast<long long>(grid.y) * block.y >= height;
+    return grid.z == 1 && block.z == 1 && static_cast<long long>(grid.x) * block.x >= width;
 }
 
 template <auto Kernel, class Tuple>
