@@ -25,7 +25,7 @@ __host__ __device__ __forceinline__ float compressDistance(float d, float limit,
 
 __host__ __device__ __forceinline__ float3 acesGamutCompress(float3 rgb)
 {
-    const float ach = fmaxf(rgb.x, fmaxf(rgb.y, rgb.z));
+    const float ach = largestComponent(rgb);
     if (ach == 0.0f)
         return make_float3(0.0f, 0.0f, 0.0f);
     const float scale = fabsf(ach);

@@ -30,7 +30,7 @@ __host__ __device__ __forceinline__ Hexagonal rgbToHexagonal(float3 c)
     Hexagonal hx;
     hx.hue = hueOfDirection(a, b);
     hx.chroma = mean == 0.0f ? 0.0f : sqrtf(a * a + b * b) / mean;
-    hx.value = fmaxf(c.x, fmaxf(c.y, c.z));
+    hx.value = largestComponent(c);
     return hx;
 }
 
