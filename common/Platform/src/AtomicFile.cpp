@@ -1,0 +1,195 @@
+#include "Platform/AtomicFile.h"
+
+#include "Platform/Paths.h"
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Vexa::Platform {
+
+namespace {
+
+std::string systemReason(int error)
+{
+    return std::strerror(error);
+}
+
+std::string randomSuffix()
+{
+    static constexpr char alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937_64 generator{std::random_device{}()};
+    std::uniform_int_distribution<int> pick(0, sizeof(alphabet) - 2);
+    std::string suffix(8, 'x');
+    for (char& c : suffix)
+        c = alphabet[pick(generator)];
+    return suffix;
+}
+
+// Keeps the extension (short ones only) so that writers which pick a format from the name see
+// the same kind of name as the target.
+std::string shortExtensionOf(const std::string& name)
+{
+    const auto dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0 || name.size() - dot > 6)
+        return {};
+    return name.substr(dot);
+}
+
+} // namespace
+
+bool isSymbolicLink(const std::string& path)
+{
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
+AtomicFileWriter::AtomicFileWriter(std::string targetPath)
+    : m_targetPath(std::move(targetPath))
+{
+}
+
+AtomicFileWriter::~AtomicFileWriter()
+{
+    discard();
+}
+
+bool AtomicFileWriter::open(std::string& error)
+{
+    discard();
+    m_committed = false;
+    if (m_targetPath.empty()) {
+        error = "no file name";
+        return false;
+    }
+    if (isSymbolicLink(m_targetPath)) {
+        error = "the path is a symbolic link";
+        return false;
+    }
+    const std::string folder = parentFolderOf(m_targetPath);
+    const std::string extension = shortExtensionOf(fileNameOf(m_targetPath));
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        std::string candidate = std::string(temporaryFilePrefix) + randomSuffix() + extension;
+        if (!folder.empty() || (!m_targetPath.empty() && isPathSeparator(m_targetPath.front())))
+            candidate = joinPath(folder.empty() ? std::string(1, pathSeparator) : folder, candidate);
+        const int descriptor =
+            ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (descriptor >= 0) {
+            m_descriptor = descriptor;
+            m_temporaryPath = std::move(candidate);
+            return true;
+        }
+        if (errno != EEXIST) {
+            error = systemReason(errno);
+            return false;
+        }
+    }
+    error = "no free temporary file name";
+    return false;
+}
+
+bool AtomicFileWriter::write(std::string_view bytes, std::string& error)
+{
+    if (m_descriptor < 0) {
+        error = "the file is not open";
+        return false;
+    }
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(m_descriptor, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            error = systemReason(errno);
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+bool AtomicFileWriter::commit(std::string& error, unsigned long long minimumSize)
+{
+    if (m_temporaryPath.empty()) {
+        error = "the file is not open";
+        return false;
+    }
+    // Writers that opened the file by name have written through their own descriptor; ours
+    // still refers to the same file, so syncing it flushes their data too.
+    int descriptor = m_descriptor;
+    if (descriptor < 0)
+        descriptor = ::open(m_temporaryPath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0) {
+        error = systemReason(errno);
+        discard();
+        return false;
+    }
+    struct stat status {};
+    const bool synced = ::fsync(descriptor) == 0;
+    const int syncError = errno;
+    const bool statted = ::fstat(descriptor, &status) == 0;
+    ::close(descriptor);
+    m_descriptor = -1;
+    if (!synced || !statted) {
+        error = systemReason(synced ? errno : syncError);
+        discard();
+        return false;
+    }
+    if (!S_ISREG(status.st_mode) || static_cast<unsigned long long>(status.st_size) < minimumSize) {
+        error = "the file was not written completely (is the disk full?)";
+        discard();
+        return false;
+    }
+    if (isSymbolicLink(m_targetPath)) {
+        error = "the path is a symbolic link";
+        discard();
+        return false;
+    }
+    if (::rename(m_temporaryPath.c_str(), m_targetPath.c_str()) != 0) {
+        error = systemReason(errno);
+        discard();
+        return false;
+    }
+    m_committed = true;
+    m_temporaryPath.clear();
+    return true;
+}
+
+void AtomicFileWriter::discard()
+{
+    if (m_descriptor >= 0) {
+        ::close(m_descriptor);
+        m_descriptor = -1;
+    }
+    if (!m_temporaryPath.empty() && !m_committed)
+        ::unlink(m_temporaryPath.c_str());
+    m_temporaryPath.clear();
+}
+
+bool writeFileAtomically(const std::string& path, std::string_view contents, std::string& error)
+{
+    AtomicFileWriter file(path);
+    return file.open(error) && file.write(contents, error) && file.commit(error, contents.size());
+}
+
+int openForAppendNoFollow(const std::string& path, std::string& error)
+{
+    const int descriptor =
+        ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (descriptor < 0) {
+        error = errno == ELOOP ? "the path is a symbolic link" : systemReason(errno);
+        return -1;
+    }
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(descriptor);
+        error = "not a regular file";
+        return -1;
+    }
+    return descriptor;
+}
+
+} // namespace Vexa::Platform
