@@ -158,7 +158,7 @@ TEST_F(DispatcherTest, EntryLaunchErrorIsLoggedAndGivesTheSource)
     const std::string log = logText();
     EXPECT_EQ(occurrences(log, "CUDA ["), 1u);
     EXPECT_NE(log.find("701 cudaErrorLaunchOutOfResources"), std::string::npos);
-    EXPECT_NE(log.find("In file OndrelleDispatcher_Cuda.cpp on line "), std::string::npos);
+    EXPECT_NE(log.find("In file DispatcherStages_Cuda.cpp on line "), std::string::npos);
     EXPECT_EQ(launchCount("k_1DModule"), 0u);
     EXPECT_EQ(launchCount("k_outModule"), 0u);
 

@@ -1,0 +1,142 @@
+// One run of the look under the dispatcher lock: the checks that decide whether it may run, the
+// ordering against the device's previous run, and the source-through fallback.
+
+#include "DispatcherCommon.h"
+
+#include "Errors/CudaErrorCheck.h"
+#include "Log/LogMessage.h"
+#include "MemoryFootprint.h"
+
+#include <string>
+
+namespace Vexa {
+
+using namespace dispatch;
+
+namespace {
+
+constexpr const char* kOver16KMessage = "Ondrelle cannot render images with dimensions above 16K.";
+
+} // namespace
+
+void dispatch::copySourceToOutput(cudaStream_t stream, const FrameBuffers& frame)
+{
+    if (!frame.source || !frame.output || frame.source == frame.output || frame.width <= 0 || frame.height <= 0)
+        return;
+    ONDRELLE_CHECK_CUDA(cudaMemcpyAsync(frame.output, frame.source, pixelCount(frame.width, frame.height) * sizeof(float4),
+                                        cudaMemcpyDeviceToDevice, stream));
+}
+
+bool OndrelleDispatcher::renderFrame(cudaStream_t stream, const OndrelleModulesSettings& settings,
+                                     const SplineTableData& spline, const FrameBuffers& frame)
+{
+    std::lock_guard lock(m_lock);
+    int device = -1;
+    DeviceRecord* record = findStreamRecord(stream, device);
+    if (record && !exceedsSizeLimit(frame.width, frame.height))
+        initBuffersLocked(*record, device, stream, frame.width, frame.height, settings, spline);
+    return runLocked(record, device, stream, settings, frame);
+}
+
+bool OndrelleDispatcher::runPipeline(cudaStream_t stream, const OndrelleModulesSettings& settings,
+                                     const FrameBuffers& frame)
+{
+    std::lock_guard lock(m_lock);
+    int device = -1;
+    DeviceRecord* record = findStreamRecord(stream, device);
+    return runLocked(record, device, stream, settings, frame);
+}
+
+bool OndrelleDispatcher::runLocked(DeviceRecord* record, int device, cudaStream_t stream,
+                                   const OndrelleModulesSettings& settings, const FrameBuffers& frame)
+{
+    if (!record) {
+        logMessage("CUDA Runner: Cuda Pipeline was not initialized!", LogLevel::error);
+        copySourceToOutput(stream, frame);
+        return false;
+    }
+    if (frame.width <= 0 || frame.height <= 0 || !frame.source || !frame.output)
+        return false;
+    if (record->failed) {
+        logMessage("GPU #" + std::to_string(device) + " is out of use since a fatal GPU error (" + record->errorText +
+                       "): the source passes through.",
+                   LogLevel::error);
+        copySourceToOutput(stream, frame);
+        return false;
+    }
+    if (!sizeAndMemoryAllowRun(*record, device, stream, frame))
+        return false;
+    if (splitAllowed(settings.renderContext) && (frame.width != record->width || frame.height != record->height)) {
+        logMessage("CUDA Runner: buffers were made for " + std::to_string(record->width) + "x" +
+                       std::to_string(record->height) + ", not " + std::to_string(frame.width) + "x" +
+                       std::to_string(frame.height) + ": the source passes through.",
+                   LogLevel::error);
+        copySourceToOutput(stream, frame);
+        return false;
+    }
+    waitForPreviousRun(*record, stream);
+    bool lookRan = false;
+    try {
+        lookRan = runStages(*record, stream, settings, frame);
+    } catch (...) {
+        // A 3D table the GPU could not hold fails this render; what was queued still counts
+        // as this run's work for the next one to wait for.
+        markRunEnd(*record, stream);
+        throw;
+    }
+    if (settings.renderContext.lutExportRender)
+        ONDRELLE_CHECK_CUDA(cudaStreamSynchronize(stream));
+    markRunEnd(*record, stream);
+    return lookRan;
+}
+
+bool OndrelleDispatcher::sizeAndMemoryAllowRun(DeviceRecord& record, int device, cudaStream_t stream,
+                                               const FrameBuffers& frame)
+{
+    if (exceedsSizeLimit(frame.width, frame.height)) {
+        logMessage("Resolution " + std::to_string(frame.width) + "x" + std::to_string(frame.height) +
+                       " is not supported.",
+                   LogLevel::error);
+        copySourceToOutput(stream, frame);
+        m_presenter(kMessageTitle, kOver16KMessage);
+        return false;
+    }
+    size_t freeBytes = 0;
+    size_t totalBytes = 0;
+    const cudaError_t status = cudaMemGetInfo(&freeBytes, &totalBytes);
+    ONDRELLE_CHECK_CUDA(status);
+    if (status == cudaSuccess && totalBytes >= freeBytes) {
+        const std::uint64_t totalMB = totalBytes >> 20;
+        const std::uint64_t usedMB = (totalBytes - freeBytes) >> 20;
+        const FootprintNote note = noteFootprint(record.lastFootprintMB, usedMB, totalMB);
+        if (note != FootprintNote::None)
+            logMessage(footprintLine(note, usedMB, totalMB, record.gpuName, device));
+    }
+    if (record.buffersReady)
+        return true;
+    copySourceToOutput(stream, frame);
+    return false;
+}
+
+void OndrelleDispatcher::waitForPreviousRun(DeviceRecord& record, cudaStream_t stream)
+{
+    if (record.lastRunRecorded)
+        ONDRELLE_CHECK_CUDA(cudaStreamWaitEvent(stream, record.lastRunDone, 0));
+}
+
+void OndrelleDispatcher::markRunEnd(DeviceRecord& record, cudaStream_t stream)
+{
+    if (!record.lastRunDone) {
+        const cudaError_t created = cudaEventCreateWithFlags(&record.lastRunDone, cudaEventDisableTiming);
+        ONDRELLE_CHECK_CUDA(created);
+        if (created != cudaSuccess) {
+            record.lastRunDone = nullptr;
+            return;
+        }
+    }
+    const cudaError_t recorded = cudaEventRecord(record.lastRunDone, stream);
+    ONDRELLE_CHECK_CUDA(recorded);
+    record.lastRunRecorded = recorded == cudaSuccess;
+}
+
+} // namespace Vexa

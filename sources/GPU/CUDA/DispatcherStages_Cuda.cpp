@@ -1,0 +1,113 @@
+// The look's stages in their order on the working image, each launch checked.
+
+#include "DispatcherCommon.h"
+
+#include "EffectsKernels_Cuda.h"
+#include "Errors/CudaErrorCheck.h"
+#include "FrequencySplit_Cuda.h"
+#include "Modules/Contrast/ContrastMath.h"
+#include "OndrelleKernels_Cuda.h"
+#include "TF3DKernels_Cuda.h"
+
+#include <string>
+
+namespace Vexa {
+
+using namespace dispatch;
+
+namespace {
+
+// Runs `stage` on the whole working image, or on its low frequencies when the blend asks for a
+// split and the render allows one.
+void runWithOptionalSplit(DeviceRecord& record, cudaStream_t stream, const FrameBuffers& frame, float frequencyBlend,
+                          bool allowed, GaussianFilter& lowPass, const std::function<void()>& stage)
+{
+    if (!(frequencyBlend > 0.0f) || !allowed) {
+        stage();
+        return;
+    }
+    runOnLowFrequencies(stream, frame.width, frame.height, lowPass,
+                        FrequencySplitBuffers{frame.output, record.frequencyBuffer, record.filters->lowPassSurface()},
+                        stage);
+}
+
+// The 3D vertex transformation through the smoothed table of the render's settings. Without a
+// table (the cache could not make its object and logged why) the stage is skipped for this
+// render: Exec never runs on a missing table.
+void run3DStage(DeviceRecord& record, cudaStream_t stream, const OndrelleModulesSettings& settings,
+                const FrameBuffers& frame)
+{
+    DeviceFilters& filters = *record.filters;
+    const TF3DSettings& tf3D = settings.tf3D;
+    const TexSurf3D* table = record.smoothingCache->getLut(
+        stream, filters.device(), filters.scratchLattice(), filters.tableSmoothing(), tf3D, DeviceFilters::kTableSize,
+        [&tf3D](int size, TexSurf3D& lattice, cudaStream_t s) {
+            return launchTF3DMainModulePrep(size, lattice.surface(), tf3D, s);
+        });
+    if (!table)
+        return;
+    runWithOptionalSplit(record, stream, frame, tf3D.freqBlend, splitAllowed(settings.renderContext),
+                         filters.lowPass3D(), [&] {
+                             checkCudaError(static_cast<int>(launchTF3DMainModuleExec(
+                                                frame.width, frame.height, DeviceFilters::kTableSize, frame.output,
+                                                table->surface(), tf3D, stream)),
+                                            __FILE__, __LINE__);
+                         });
+}
+
+void runEffectsStage(DeviceRecord& record, cudaStream_t stream, const OndrelleModulesSettings& settings,
+                     const FrameBuffers& frame)
+{
+    runWithOptionalSplit(record, stream, frame, settings.effects.effects_freqBlend,
+                         splitAllowed(settings.renderContext), record.filters->lowPassEffects(), [&] {
+                             checkCudaError(static_cast<int>(launchEffectsModule(frame.width, frame.height,
+                                                                                 frame.output, settings, stream)),
+                                            __FILE__, __LINE__);
+                         });
+}
+
+} // namespace
+
+bool OndrelleDispatcher::runStages(DeviceRecord& record, cudaStream_t stream, const OndrelleModulesSettings& settings,
+                                   const FrameBuffers& frame)
+{
+    const int w = frame.width;
+    const int h = frame.height;
+    float4* out = frame.output;
+
+    record.smoothingCache->tick();
+    record.smoothingCache->sweep();
+    // A stage that fails to launch is logged and the next one runs, except at the two ends:
+    // without the entry the output holds whatever the host left in it, and without the exit it
+    // holds working values instead of the source's encoding. The source is the answer then.
+    // Errors of the calls before it were checked and logged where they happened; cleared here,
+    // the entry's check sees its own launch only.
+    cudaGetLastError();
+    const cudaError_t entry = launchInitModule(w, h, frame.source, out, settings, stream);
+    checkCudaError(static_cast<int>(entry), __FILE__, __LINE__);
+    if (entry != cudaSuccess) {
+        copySourceToOutput(stream, frame);
+        return false;
+    }
+    if (contrastPreStageActive(settings.contrast))
+        checkCudaError(static_cast<int>(launchPreModule(w, h, out, settings, stream)), __FILE__, __LINE__);
+    if (settings.tf3D.enabled & 1)
+        run3DStage(record, stream, settings, frame);
+    if (settings.contrast.contrast_enabled || settings.dominantColors.enabled)
+        checkCudaError(static_cast<int>(launch1DModule(w, h, out, settings, record.splineTable, record.splineCount, stream)),
+                       __FILE__, __LINE__);
+    if (settings.tf3D.enabled & 1)
+        checkCudaError(static_cast<int>(launchSatRolloffTransform(w, h, out, settings.tf3D, stream)), __FILE__, __LINE__);
+    if (settings.effects.effects_enabled)
+        runEffectsStage(record, stream, settings, frame);
+    // The monitoring overlays come here.
+    const cudaError_t exit = launchOutModule(w, h, frame.source, out, settings, stream);
+    checkCudaError(static_cast<int>(exit), __FILE__, __LINE__);
+    if (exit != cudaSuccess) {
+        copySourceToOutput(stream, frame);
+        return false;
+    }
+    return true;
+}
+
+} // namespace Vexa
