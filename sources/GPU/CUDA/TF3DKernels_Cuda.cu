@@ -3,6 +3,7 @@
 #include <OndrelleLaunch.h>
 
 #include "ImageGrid.h"
+#include "SurfaceLattice.h"
 
 #include "../../Modules/TF3D/TF3DLattice.h"
 #include "../../Modules/TF3D/TF3DSatRolloff.h"
@@ -10,17 +11,6 @@
 namespace {
 
 constexpr int kLatticeBlock = 10;
-
-// Lattice nodes read straight from the surface, not through a filtering texture, so the
-// interpolation runs in full 32-bit precision.
-struct SurfaceLattice {
-    cudaSurfaceObject_t surface;
-
-    __device__ __forceinline__ float4 operator()(int i, int j, int k) const
-    {
-        return surf3Dread<float4>(surface, i * static_cast<int>(sizeof(float4)), j, k, cudaBoundaryModeClamp);
-    }
-};
 
 } // namespace
 
@@ -42,7 +32,7 @@ __global__ void __launch_bounds__(Vexa::kImageBlockThreads)
     size_t index;
     if (!Vexa::threadPixelIndex(width, height, index))
         return;
-    image[index] = Vexa::tf3d::latticeExecPixel(SurfaceLattice{lut}, latticeSize, image[index], settings);
+    image[index] = Vexa::tf3d::latticeExecPixel(Vexa::SurfaceLattice{lut}, latticeSize, image[index], settings);
 }
 
 // T evaluated per pixel, without the lattice: far slower than Exec, and the reference it is
