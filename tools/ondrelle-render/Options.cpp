@@ -68,8 +68,9 @@ void checkCombination(const RenderOptions& options) {
   for (const auto* name : {&options.output, &options.preview})
     if (*name && (*name)->empty()) throw usageError("empty file name");
   if (options.input.empty()) throw usageError("--in needs a file name or builtin:chart");
-  if (options.input.rfind("builtin:", 0) == 0 && !options.inputIsChart())
-    throw usageError("unknown built-in image \"" + options.input + "\" for --in (only builtin:chart exists)");
+  if (options.input.rfind("builtin:", 0) == 0 && !options.inputIsBuiltin())
+    throw usageError("unknown built-in image \"" + options.input +
+                     "\" for --in (builtin:chart and builtin:scene exist)");
 }
 
 }  // namespace
@@ -111,7 +112,8 @@ std::string usageText() {
          "  --bundle DIR      OpenFX bundle (default: the build's vexa.ondrelle.1.5.ofx.bundle,\n"
          "                    else /usr/OFX/Plugins/vexa.ondrelle.1.5.ofx.bundle)\n"
          "  --in FILE         EXR, TIFF, PNG, PFM... (RGB gets alpha 1); default builtin:chart,\n"
-         "                    a 1920x1080 ACEScct test chart; a '#' run or %04d in the name\n"
+         "                    a 1920x1080 ACEScct test chart; builtin:scene, a 1920x1080\n"
+         "                    ACEScct synthetic scene (sky, foliage, skin); a '#' run or %04d in the name\n"
          "                    reads one file per frame\n"
          "  --out FILE        output image, four float channels where the format allows\n"
          "  --set NAME=VALUE  parameter value: number, true/false, choice index or option name\n"

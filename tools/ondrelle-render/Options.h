@@ -8,8 +8,10 @@
 
 namespace Vexa::Render {
 
-// "--in builtin:chart" (or no --in) renders the generated test chart.
+// "--in builtin:chart" (or no --in) renders the generated test chart; "--in builtin:scene" the
+// generated photographic-looking scene.
 inline constexpr const char* kBuiltinChart = "builtin:chart";
+inline constexpr const char* kBuiltinScene = "builtin:scene";
 
 // One "--set NAME=VALUE"; the value is parsed later against the parameter's type.
 struct ParamAssignment {
@@ -33,6 +35,8 @@ struct RenderOptions {
   bool help = false;
 
   bool inputIsChart() const { return input == kBuiltinChart; }
+  bool inputIsScene() const { return input == kBuiltinScene; }
+  bool inputIsBuiltin() const { return inputIsChart() || inputIsScene(); }
 };
 
 // Parses the arguments after the program name. Options take their value as the next argument

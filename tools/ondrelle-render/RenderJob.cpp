@@ -5,6 +5,7 @@
 #include "ProgressBar.h"
 #include "RenderError.h"
 #include "TestChart.h"
+#include "TestScene.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,11 +44,12 @@ FramePlan planFrames(const RenderOptions& options) {
 
 // An input name with a frame pattern is a sequence: each frame reads its own file.
 bool inputIsSequence(const RenderOptions& options) {
-  return !options.inputIsChart() && hasFramePattern(options.input);
+  return !options.inputIsBuiltin() && hasFramePattern(options.input);
 }
 
 RgbaImage loadSource(const RenderOptions& options, int frame) {
   if (options.inputIsChart()) return makeTestChart();
+  if (options.inputIsScene()) return makeTestScene();
   return readImage(frameFileName(options.input, frame, false));
 }
 
