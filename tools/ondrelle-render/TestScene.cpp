@@ -80,7 +80,7 @@ Rgb foliage(int x, int y) {
   const int index = static_cast<int>(pick);
   Rgb colour = mix(greens[index], greens[std::min(index + 1, 3)], pick - index);
   // Leaves: fine texture; slopes: broad light and shadow; distance: haze towards the horizon.
-  const double leaves = 0.55 + 0.9 * valueNoise(x / 3.0, y / 3.0);
+  const double leaves = 0.75 + 0.5 * valueNoise(x / 6.0, y / 6.0);
   const double slope = 0.35 + 0.9 * fractalNoise(x / 400.0 + 7.0, y / 200.0);
   const double haze = smoothstep(Scene::kHorizon + 200.0, ridge(x), y);
   colour = scaled(colour, 0.9 * leaves * slope);
