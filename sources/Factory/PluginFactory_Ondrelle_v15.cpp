@@ -15,6 +15,7 @@
 #include "Modules/DominantColors/DominantModule.h"
 #include "Modules/TF3D/TF3DModule.h"
 #include "Modules/Effects/EffectsModule.h"
+#include "Modules/Gui/GUIModule.h"
 #include "OndrelleDispatcher_Cuda.h"
 #include "Platform/Paths.h"
 #include "Platform/PlatformName.h"
@@ -155,6 +156,7 @@ void PluginFactory_Ondrelle_v15::describeParamsInOrder(OFX::ImageEffectDescripto
     OFX::GroupParamDescriptor* childPresets = nullptr;
     describeRenderContextGroup(d);
     ColorManagementModule::describe(d);
+    GUIModule::describe(d, &page);
     OFX::GroupParamDescriptor& transforms = describeTransformsGroup(d, page);
     // FilmLight hosts list the global switches after the look modules.
     if (!hostIsFilmLight())

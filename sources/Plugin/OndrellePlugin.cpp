@@ -8,6 +8,7 @@
 #include "Modules/DominantColors/DominantModule.h"
 #include "Modules/TF3D/TF3DModule.h"
 #include "Modules/Effects/EffectsModule.h"
+#include "Modules/Gui/GUIModule.h"
 #include "Plugin/OndrelleProcessor.h"
 #include "Plugin/PluginParamNames.h"
 #include "Plugin/RenderContext.h"
@@ -54,10 +55,10 @@ std::vector<ModuleRecipe> OndrellePlugin::productModules()
 {
     // One line per module, in the order colorManagement, gui, contrast, dominantColors, tf3D,
     // effects, lutExport; the text is the error line logged when its constructor fails
-    // ("Could not create GUI module", "... LUT EXPORT ..." for
-    // the modules still to join).
+    // ("... LUT EXPORT ..." for the module still to join).
     return {
         recipeFor<ColorManagementModule>("Could not create COLOR MANAGEMENT module"),
+        recipeFor<GUIModule>("Could not create GUI module"),
         recipeFor<ContrastModule>("Could not create CONTRAST module"),
         recipeFor<DominantModule>("Could not create DOMINANT module"),
         recipeFor<TF3DModule>("Could not create TF3D module"),

@@ -77,7 +77,8 @@ TEST_F(PluginBundleTest, DescribesIdentityClipsAndParametersInOrderForBothContex
     const std::vector<std::string> expected{
         "page_globalPresets",      "group_hiddenRenderContext", "render_isHostLutExport",
         "render_isInternalLutExport", "render_isThumbnail",      "render_isUIProcess",
-        "render_isMinimalVRAM",    "colorManagementParamsGPD",  "group_transfos",
+        "render_isMinimalVRAM",    "colorManagementParamsGPD",  "group_gui_module",
+        "group_transfos",
         "global_enabled",          "global_group_1D_enabled",   "global_group_3D_enabled",
         "group_contrast_module",   "group_dominantColors_module",
         "group_tf3D_module",       "VtxSummits_Page",           "tf3DParamsGroupr",
