@@ -18,7 +18,8 @@ DeviceFilters::DeviceFilters(int device, int width, int height, const OndrelleMo
       m_gaussianFx(device, m_pool, width, height, m_freqSigmaFx, kFourChannels),
       m_lutGaussian(device, kTableSize, kTableSize, kTableSize, kTableSmoothingSigma),
       m_blurSurface(device, width, height, kFourChannels),
-      m_scratchLut(device, kTableSize, kTableSize, kTableSize, kFourChannels)
+      m_scratchLut(device, kTableSize, kTableSize, kTableSize, kFourChannels),
+      m_lanczos(device, m_pool, width, height, make_float2(1.0f, 1.0f), kFourChannels, cudaBoundaryModeClamp)
 {
 }
 
@@ -26,6 +27,7 @@ DeviceFilters::~DeviceFilters()
 {
     m_gaussian3D.release(m_pool);
     m_gaussianFx.release(m_pool);
+    m_lanczos.release(m_pool);
     m_pool.releaseAll();
     GaussianFilterLUT::releaseDeviceVolumes(m_device);
 }
@@ -34,10 +36,12 @@ void DeviceFilters::resize(int width, int height)
 {
     m_gaussian3D.release(m_pool);
     m_gaussianFx.release(m_pool);
+    m_lanczos.release(m_pool);
     m_pool.purge();
     m_blurSurface.resize(m_device, width, height, kFourChannels);
     m_gaussian3D.resize(m_pool, width, height);
     m_gaussianFx.resize(m_pool, width, height);
+    m_lanczos.resize(m_pool, width, height, cudaBoundaryModeClamp);
 }
 
 void DeviceFilters::followSigmas(const OndrelleModulesSettings& settings)

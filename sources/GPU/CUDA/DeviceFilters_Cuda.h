@@ -1,11 +1,12 @@
 #pragma once
 // The spatial resources of one device record: the scratch pool, the low-pass filters of the two
 // frequency splits (3D vertex transformations and effects) with their low-pass surface, and the
-// smoothing of 3D tables with its scratch lattice. Made with the device's buffers, resized and
+// smoothing of 3D tables with its scratch lattice, and the Lanczos filter of the overlay composites. Made with the device's buffers, resized and
 // re-sigma'd in place, and released with them.
 
 #include "Filters/GaussianFilterLUT_Cuda.h"
 #include "Filters/GaussianFilter_Cuda.h"
+#include "Filters/LanczosFilter_Cuda.h"
 #include "Filters/SpatialFilterPool_Cuda.h"
 #include "Settings/OndrelleModulesSettings.h"
 #include "Textures/TexSurf3D_Cuda.h"
@@ -42,6 +43,8 @@ public:
     GaussianFilterLUT& tableSmoothing() { return m_lutGaussian; }
     TexSurf& lowPassSurface() { return m_blurSurface; }
     TexSurf3D& scratchLattice() { return m_scratchLut; }
+    // Image-sized, clamping at the borders: shrinks the image beside an overlay.
+    LanczosFilter& lanczos() { return m_lanczos; }
     float sigma3D() const { return m_freqSigma3D; }
     float sigmaEffects() const { return m_freqSigmaFx; }
     const CudaSpatialFilterPool& pool() const { return m_pool; }
@@ -56,6 +59,7 @@ private:
     GaussianFilterLUT m_lutGaussian;
     TexSurf m_blurSurface;
     TexSurf3D m_scratchLut;
+    LanczosFilter m_lanczos;
 };
 
 } // namespace Vexa

@@ -4,6 +4,7 @@
 
 #include <cuda_runtime.h>
 
+#include "CompositingTextures_Cuda.h"
 #include "DeviceFilters_Cuda.h"
 #include "TF3DLutCache_Cuda.h"
 
@@ -32,6 +33,8 @@ struct DeviceRecord {
     std::unique_ptr<DeviceFilters> filters;
     // Made with the first buffers and kept across their re-initialisations (emptied each time).
     std::unique_ptr<TF3DLutCache> smoothingCache;
+    // The overlay composites' textures: made by the first composite, released with the buffers.
+    std::unique_ptr<CompositingTextures> compositing;
     // Recorded on the host stream at the end of each run. Renders may arrive on different host
     // streams; the next run waits for it before touching this record's buffers, and nothing is
     // freed before it has passed.

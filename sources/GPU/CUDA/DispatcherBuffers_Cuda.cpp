@@ -124,6 +124,7 @@ void OndrelleDispatcher::teardown(DeviceRecord& record)
     // A kernel of an earlier run may still be queued on another stream and read these buffers.
     if (record.lastRunRecorded)
         ONDRELLE_CHECK_CUDA(cudaEventSynchronize(record.lastRunDone));
+    record.compositing.reset();
     record.filters.reset();
     if (record.smoothingCache)
         record.smoothingCache->clear();

@@ -5,6 +5,7 @@
 #include "EffectsKernels_Cuda.h"
 #include "Errors/CudaErrorCheck.h"
 #include "FrequencySplit_Cuda.h"
+#include "MonitoringTools_Cuda.h"
 #include "Modules/Contrast/ContrastMath.h"
 #include "OndrelleKernels_Cuda.h"
 #include "TF3DKernels_Cuda.h"
@@ -100,7 +101,8 @@ bool OndrelleDispatcher::runStages(DeviceRecord& record, cudaStream_t stream, co
         checkCudaError(static_cast<int>(launchSatRolloffTransform(w, h, out, settings.tf3D, stream)), __FILE__, __LINE__);
     if (settings.effects.effects_enabled)
         runEffectsStage(record, stream, settings, frame);
-    // The monitoring overlays come here.
+    if (monitoringToolsShown(settings))
+        runMonitoringTools(record, stream, settings, w, h, frame.source, out);
     const cudaError_t exit = launchOutModule(w, h, frame.source, out, settings, stream);
     checkCudaError(static_cast<int>(exit), __FILE__, __LINE__);
     if (exit != cudaSuccess) {

@@ -1,0 +1,60 @@
+#include "CurveComposite_Cuda.h"
+
+#include "Errors/CudaErrorCheck.h"
+#include "GuiCurvesKernels_Cuda.h"
+#include "Kernels/SpatialKernels_Cuda.h"
+#include "Log/LogMessage.h"
+
+#include <algorithm>
+
+namespace Vexa {
+
+CurveCompositeGeometry curveCompositeGeometry(int width, int height, float scaleFactor, int offsetWidth)
+{
+    CurveCompositeGeometry g;
+    const float w = static_cast<float>(width);
+    const float h = static_cast<float>(height);
+    const float s = 1.0f - scaleFactor - 2.0f * static_cast<float>(offsetWidth) / w;
+    g.fits = s > 0.0f && scaleFactor > 0.0f && width > 0 && height > 0;
+    g.shrinkScale = make_float2(s, s);
+    g.shrinkOffset = make_float2((1.0f - s) * w - static_cast<float>(offsetWidth), (1.0f - s) * h / 2.0f);
+    g.canvasEdge = std::min(width, height);
+    g.largestEdge = std::max(width, height);
+    g.canvasSide = std::min(scaleFactor * w, h);
+    const float scale = g.canvasEdge > 0 ? g.canvasSide / static_cast<float>(g.canvasEdge) : 0.0f;
+    g.canvasScale = make_float2(scale, scale);
+    g.canvasOffset = make_float2(static_cast<float>(offsetWidth), (h - g.canvasSide) / 2.0f);
+    return g;
+}
+
+void runCurveComposite(CompositingTextures& textures, LanczosFilter& lanczos, cudaStream_t stream,
+                       const OndrelleModulesSettings& settings, const float* splineTable, int splineCount, int width,
+                       int height, float4* out)
+{
+    if (!textures.ensure(width, height)) {
+        logMessage("Skipping curve composite: GPU is out of memory", LogLevel::warning);
+        return;
+    }
+    const CurveCompositeGeometry g =
+        curveCompositeGeometry(width, height, settings.gui.scaleFactor, settings.gui.offsetWidth);
+    if (!g.fits) {
+        logMessage("Skipping curve composite: the offset and scale leave no room for the image", LogLevel::warning);
+        return;
+    }
+    TexSurf& full = textures.full();
+    ONDRELLE_CHECK_CUDA(launchWriteBuffToSurface(width, height, out, full.surface(), stream));
+    lanczos.setTransform(g.shrinkScale, g.shrinkOffset);
+    lanczos.resampleInPlace(stream, full);
+    ONDRELLE_CHECK_CUDA(launchWriteTextureToBuff(width, height, full.texture(), out, stream));
+
+    TexSurf& canvas = textures.smallest();
+    TexSurf& scaled = textures.largest();
+    ONDRELLE_CHECK_CUDA(
+        launchGuiCurves(g.canvasEdge, g.canvasEdge, settings, splineTable, splineCount, canvas.surface(), stream));
+    ONDRELLE_CHECK_CUDA(launchClearSurface(g.largestEdge, g.largestEdge, scaled.surface(), stream));
+    ONDRELLE_CHECK_CUDA(launchLanczosFromTexture(g.largestEdge, g.largestEdge, canvas.texture(), scaled.surface(),
+                                                 g.canvasScale, g.canvasOffset, cudaBoundaryModeZero, stream));
+    ONDRELLE_CHECK_CUDA(launchAddFilter(width, height, scaled.surface(), out, stream));
+}
+
+} // namespace Vexa

@@ -1,0 +1,39 @@
+#pragma once
+// The curve composite: the image shrinks into the band right of the curves, the curves canvas
+// is drawn at min(width, height) and scaled by the Lanczos filter into the freed band at the
+// left, vertically centred.
+
+#include <cuda_runtime.h>
+
+#include "CompositingTextures_Cuda.h"
+#include "Filters/LanczosFilter_Cuda.h"
+#include "Settings/OndrelleModulesSettings.h"
+
+namespace Vexa {
+
+struct CurveCompositeGeometry {
+    bool fits = false;   // the offset and scale leave room for the image beside the canvas
+    float2 shrinkScale;  // the image, resampled in place
+    float2 shrinkOffset;
+    int canvasEdge = 0;  // n = min(width, height): the canvas as drawn
+    int largestEdge = 0; // m = max(width, height)
+    float canvasSide = 0.0f; // its side once scaled into the image
+    float2 canvasScale;
+    float2 canvasOffset;
+};
+
+// The image shrinks by s = 1 - scaleFactor - 2 offsetWidth / width into the band from
+// scaleFactor·width + offsetWidth to width - offsetWidth, vertically centred. The canvas becomes
+// a square of side scaleFactor·width at the left margin offsetWidth, vertically centred: in a
+// landscape frame its side never exceeds the height, and in a portrait frame it fills the freed
+// band's width, never reaching the shrunken image.
+CurveCompositeGeometry curveCompositeGeometry(int width, int height, float scaleFactor, int offsetWidth);
+
+// Shrinks `out` (the working image, width × height) and lays the curves canvas of `settings`
+// beside it. Without compositing textures it logs "Skipping curve composite: GPU is out of
+// memory" at warning level and leaves the image as it is; launch errors are logged.
+void runCurveComposite(CompositingTextures& textures, LanczosFilter& lanczos, cudaStream_t stream,
+                       const OndrelleModulesSettings& settings, const float* splineTable, int splineCount, int width,
+                       int height, float4* out);
+
+} // namespace Vexa

@@ -1,0 +1,40 @@
+#include "GuiOverlayKernels_Cuda.h"
+
+#include <OndrelleLaunch.h>
+
+#include "ImageGrid.h"
+#include "Modules/ColorManagement/ColorManagementMath.h"
+#include "Modules/Gui/GuiPatterns.h"
+
+// Every pixel starts from its working value, also where the source is negative: the tools show
+// the look, they never take it away from the rest of the image. The source is not read.
+__global__ void __launch_bounds__(Vexa::kImageBlockThreads)
+    k_GUIoverlayDrawingTransform(int width, int height, const float4* source, float4* working,
+                                 ONDRELLE_KERNEL_RECORD(Vexa::OndrelleModulesSettings) settings,
+                                 const float* splineTable, int splineCount)
+{
+    (void)source;
+    int x;
+    int y;
+    if (!Vexa::threadPixel(width, height, x, y))
+        return;
+    const size_t index = Vexa::pixelIndex(x, y, width);
+    const Vexa::gui::PatternLayout layout = Vexa::gui::patternLayout(width, height, settings);
+    const float3 start = Vexa::rgbOf(working[index]);
+    const float3 painted =
+        Vexa::gui::paintPatterns(x, y, start, layout, settings, Vexa::SplineTable{splineTable, splineCount});
+    working[index] = Vexa::withAlpha(painted, 1.0f);
+}
+
+namespace Vexa {
+
+cudaError_t launchGuiOverlay(int width, int height, const float4* source, float4* working,
+                             const OndrelleModulesSettings& settings, const float* splineTable, int splineCount,
+                             cudaStream_t stream)
+{
+    ONDRELLE_LAUNCH(k_GUIoverlayDrawingTransform, imageGrid(width, height), imageBlock(), 0, stream, width, height,
+                    source, working, settings, splineTable, splineCount);
+    return cudaGetLastError();
+}
+
+} // namespace Vexa
