@@ -119,6 +119,10 @@ TEST_F(MonitoringDispatchTest, CurveCanvasLiesInTheFreedBandBesideTheShrunkenIma
             EXPECT_NEAR(at(x, c.height / 2.0f).x, 0.5f, 1e-3f) << c.width << "x" << c.height << " x=" << x;
             EXPECT_GE(x, left + g.canvasSide) << "the canvas never reaches the image";
         }
+        // Above and below the shrunken image the freed bands are empty, not its repeated edge.
+        const float middle = (imageLeft + imageRight) / 2.0f;
+        EXPECT_EQ(at(middle, static_cast<float>(c.height - 1)).x, 0.0f) << c.width << "x" << c.height;
+        EXPECT_EQ(at(middle, 0.0f).x, 0.0f) << c.width << "x" << c.height;
     }
 }
 

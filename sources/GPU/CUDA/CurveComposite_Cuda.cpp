@@ -6,6 +6,7 @@
 #include "Log/LogMessage.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Vexa {
 
@@ -18,6 +19,12 @@ CurveCompositeGeometry curveCompositeGeometry(int width, int height, float scale
     g.fits = s > 0.0f && scaleFactor > 0.0f && width > 0 && height > 0;
     g.shrinkScale = make_float2(s, s);
     g.shrinkOffset = make_float2((1.0f - s) * w - static_cast<float>(offsetWidth), (1.0f - s) * h / 2.0f);
+    // The resampling writes output pixel (x, y) at (x + trunc(offset)); the source covers the
+    // outputs up to s·size.
+    const int left = static_cast<int>(g.shrinkOffset.x);
+    const int bottom = static_cast<int>(g.shrinkOffset.y);
+    g.image = PixelRect{left, bottom, left + static_cast<int>(std::lround(s * w)),
+                        bottom + static_cast<int>(std::lround(s * h))};
     g.canvasEdge = std::min(width, height);
     g.largestEdge = std::max(width, height);
     g.canvasSide = std::min(scaleFactor * w, h);
@@ -46,6 +53,9 @@ void runCurveComposite(CompositingTextures& textures, LanczosFilter& lanczos, cu
     lanczos.setTransform(g.shrinkScale, g.shrinkOffset);
     lanczos.resampleInPlace(stream, full);
     ONDRELLE_CHECK_CUDA(launchWriteTextureToBuff(width, height, full.texture(), out, stream));
+    // Clamping at the borders keeps the image's edges crisp, but every output beyond the
+    // image's footprint repeats its edge: the freed bands are cleared for the canvas.
+    ONDRELLE_CHECK_CUDA(launchClearOutsideRect(width, height, out, g.image, stream));
 
     TexSurf& canvas = textures.smallest();
     TexSurf& scaled = textures.largest();

@@ -5,6 +5,7 @@
 
 #include <cuda_runtime.h>
 
+#include "CompositeKernels_Cuda.h"
 #include "CompositingTextures_Cuda.h"
 #include "Filters/LanczosFilter_Cuda.h"
 #include "Settings/OndrelleModulesSettings.h"
@@ -15,6 +16,7 @@ struct CurveCompositeGeometry {
     bool fits = false;   // the offset and scale leave room for the image beside the canvas
     float2 shrinkScale;  // the image, resampled in place
     float2 shrinkOffset;
+    PixelRect image;     // where the shrunken image lands
     int canvasEdge = 0;  // n = min(width, height): the canvas as drawn
     int largestEdge = 0; // m = max(width, height)
     float canvasSide = 0.0f; // its side once scaled into the image
