@@ -5,6 +5,10 @@
 #include "Factory/FilmLightProcess.h"
 #include "Factory/HostFlags.h"
 #include "Factory/PluginIdentity.h"
+#include "Dialogs/DialogPolicy.h"
+#include "Dialogs/DialogSession.h"
+#include "Dialogs/Dialogs.h"
+#include "Errors/FatalErrorPresenter.h"
 #include "Framework/HostText.h"
 #include "Log/DebugTrace.h"
 #include "Log/LogMessage.h"
@@ -31,6 +35,15 @@ namespace {
 bool g_filmLightQueried = false;
 
 constexpr bool kDeclaresCudaRender = kThisBuild == GpuBuild::Cuda;
+
+constexpr const char* kDialogIconBundlePath = "Contents/Resources/dialogicn.png";
+
+// The fatal GPU message and the image-size message come from render threads, some holding the
+// dispatcher's lock: they are shown without waiting, and only where a user can see them.
+void presentThroughDialogs(std::string_view title, std::string_view text)
+{
+    imguiUI::postInfoMessage(std::string(title), std::string(text), imguiUI::error);
+}
 
 // The look modules in the order hosts list them: contrast, colour tone curves, 3D vertex
 // transformations, effects; one line each.
@@ -69,6 +82,8 @@ void PluginFactory_Ondrelle_v15::load()
     m_hostName = host.hostName;
     m_hostLabel = host.hostLabel;
     m_hostIsBackground = host.hostIsBackground;
+    Dialogs::declareBackgroundHost(m_hostIsBackground);
+    setFatalErrorPresenter(presentThroughDialogs);
 
     if (!g_filmLightQueried) {
         g_filmLightQueried = true;
@@ -100,6 +115,9 @@ void PluginFactory_Ondrelle_v15::load()
 
 void PluginFactory_Ondrelle_v15::unload()
 {
+    // An open dialog closes with its neutral result; no thread of ours outlives the bundle.
+    setFatalErrorPresenter(nullptr);
+    Dialogs::shutdownDialogHost();
     if (m_logger) {
         m_logger->close();
         m_logger.reset();
@@ -113,6 +131,7 @@ void PluginFactory_Ondrelle_v15::describe(OFX::ImageEffectDescriptor& d)
 {
     if (!m_userFolder.empty())
         OFX::Log::setFileName(Platform::joinPath(userLogFolder(m_userFolder), Identity::kSupportLogFileName));
+    Dialogs::loadRememberedFolders(m_userFolder);
 
     d.setLabels(Identity::kLabel, Identity::kLabel, Identity::kLabel);
     d.setPluginGrouping(Identity::kGrouping);
@@ -143,6 +162,7 @@ void PluginFactory_Ondrelle_v15::describeInContext(OFX::ImageEffectDescriptor& d
 {
     m_bundlePath = Platform::withTrailingSeparator(d.getBundlePath());
     logMessage("Bundle path: " + m_bundlePath);
+    Dialogs::loadDialogIcon(m_bundlePath + kDialogIconBundlePath);
     describeClips(d);
     describeParamsInOrder(d);
 }

@@ -4,7 +4,8 @@
 #include "Log/DebugTrace.h"
 #include "Log/LogMessage.h"
 #include "Log/UserFolder.h"
-#include "Platform/DesktopOpen.h"
+#include "Dialogs/DialogPolicy.h"
+#include "Dialogs/Dialogs.h"
 #include "Plugin/PluginParamNames.h"
 
 #include <cstdio>
@@ -77,6 +78,8 @@ void BasePlugin::getClipPreferences(OFX::ClipPreferencesSetter& preferences)
 
 void BasePlugin::render(const OFX::RenderArguments& args)
 {
+    // Nothing on this thread may wait for a user.
+    const Dialogs::RenderThreadScope renderThread;
     try {
         const bool floatRgba = m_outputClip->getPixelDepth() == OFX::BitDepthEnum::eBitDepthFloat &&
                                m_outputClip->getPixelComponents() == OFX::PixelComponentEnum::ePixelComponentRGBA;
@@ -101,8 +104,7 @@ void BasePlugin::openUserLogFolder() const
         logMessage("No user folder in this session, so there is no log folder to open.", LogLevel::warning);
         return;
     }
-    if (!Platform::openWithDesktop(logFolder))
-        logMessage("Could not open the log folder " + logFolder, LogLevel::warning);
+    Dialogs::openInFileBrowser(logFolder);
 }
 
 void BasePlugin::changedParam(const OFX::InstanceChangedArgs& args, const std::string& paramName)

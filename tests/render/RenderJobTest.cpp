@@ -17,7 +17,7 @@ namespace {
 struct Recording {
   int sessionsOpened = 0;
   HostSettings host;
-  std::vector<std::string> setNames;
+  std::vector<std::string> setNames;  // and "press:" + button, in order
   std::vector<double> renderTimes;
 };
 
@@ -28,6 +28,8 @@ public:
                 {"mode", ParamKind::Choice, "", 0, {}, {}, {{"Soft", ""}, {"Hard", ""}}}};
   }
   const std::vector<ParamInfo>& params() const override { return m_params; }
+  const std::vector<ButtonInfo>& buttons() const override { return m_buttons; }
+  void pressButton(const std::string& name) override { m_recording.setNames.push_back("press:" + name); }
   void setParam(const ParamInfo& param, const ParamValue&) override { m_recording.setNames.push_back(param.name); }
   RgbaImage render(const RgbaImage& source, double time) override {
     m_recording.renderTimes.push_back(time);
@@ -37,6 +39,7 @@ public:
 private:
   Recording& m_recording;
   std::vector<ParamInfo> m_params;
+  std::vector<ButtonInfo> m_buttons{{"show_user_log", "Open User Log Folder"}};
 };
 
 struct JobFixture : ::testing::Test {
@@ -84,6 +87,18 @@ TEST_F(JobFixture, ListingAloneRendersNothing) {
   EXPECT_EQ(out.str(), "gain  double  default 1  range [0, 10]  \"Gain\"\n"
                        "mode  choice  default 0 (Soft)  options 0 \"Soft\", 1 \"Hard\"\n");
   EXPECT_TRUE(recording.renderTimes.empty());
+}
+
+TEST_F(JobFixture, ButtonsAreListedAndPressedAfterTheValuesWithoutARender) {
+  run({"--list-params", "--press", "show_user_log", "--set", "gain=2", "--press", "show_user_log"});
+  EXPECT_THAT(out.str(), HasSubstr("mode  choice  default 0 (Soft)  options 0 \"Soft\", 1 \"Hard\"\n"
+                                   "show_user_log  push button  \"Open User Log Folder\"\n"));
+  EXPECT_THAT(recording.setNames, ElementsAre("gain", "press:show_user_log", "press:show_user_log"));
+  EXPECT_TRUE(recording.renderTimes.empty());
+
+  recording.setNames.clear();
+  EXPECT_THROW(run({"--press", "show_user_log", "--press", "export_lut"}), RenderError);
+  EXPECT_TRUE(recording.setNames.empty()); // an unknown button presses none
 }
 
 }  // namespace

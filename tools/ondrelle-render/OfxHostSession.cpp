@@ -13,6 +13,7 @@ namespace {
 
 constexpr const char* kFilterContext = "OfxImageEffectContextFilter";
 constexpr const char* kGeneralContext = "OfxImageEffectContextGeneral";
+constexpr const char* kPushButtonType = "OfxParamTypePushButton";
 
 std::string statusText(OfxStatus status) {
   static constexpr const char* names[] = {
@@ -103,11 +104,24 @@ public:
     OfxStatus status = kOfxStatOK;
     m_instance = plugin.createInstance(context, &status);
     if (!m_instance) throw pluginError(m_pluginId + " refused to create an instance: " + statusText(status));
-    for (const auto& info : m_instance->params())
+    for (const auto& info : m_instance->params()) {
       if (const auto kind = kindOf(info)) m_params.push_back(toParamInfo(info, *kind));
+      if (info.type == kPushButtonType) m_buttons.push_back({info.name, info.label});
+    }
   }
 
   const std::vector<ParamInfo>& params() const override { return m_params; }
+  const std::vector<ButtonInfo>& buttons() const override { return m_buttons; }
+
+  void pressButton(const std::string& name) override {
+    OfxStatus status = kOfxStatOK;
+    try {
+      status = m_instance->pressButton(name);
+    } catch (const ofxhost::HostError& error) {
+      throw pluginError("cannot press " + name + ": " + error.what());
+    }
+    if (status != kOfxStatOK) throw pluginError(m_pluginId + " failed on pressing " + name + ": " + statusText(status));
+  }
 
   void setParam(const ParamInfo& param, const ParamValue& value) override {
     OfxStatus status = kOfxStatOK;
@@ -167,6 +181,7 @@ private:
   std::string m_pluginId;
   std::unique_ptr<ofxhost::Instance> m_instance;
   std::vector<ParamInfo> m_params;
+  std::vector<ButtonInfo> m_buttons;
 };
 
 }  // namespace

@@ -40,6 +40,7 @@ const std::vector<OptionRule>& optionTable() {
       {"--out", true, [](RenderOptions& o, const std::string& v) { o.output = v; }},
       {"--set", true,
        [](RenderOptions& o, const std::string& v) { o.assignments.push_back(parseAssignment(v)); }},
+      {"--press", true, [](RenderOptions& o, const std::string& v) { o.presses.push_back(v); }},
       {"--time", true, [](RenderOptions& o, const std::string& v) { o.time = parseTime(v); }},
       {"--frames", true, [](RenderOptions& o, const std::string& v) { o.frames = parseFrameRange(v); }},
       {"--preview", true, [](RenderOptions& o, const std::string& v) { o.preview = v; }},
@@ -64,7 +65,8 @@ void checkCombination(const RenderOptions& options) {
   if (options.help) return;
   if (options.time && options.frames)
     throw usageError("--time and --frames cannot be used together");
-  if (!options.listParams && !options.output) throw usageError("--out FILE is required");
+  if (!options.listParams && options.presses.empty() && !options.output)
+    throw usageError("--out FILE is required");
   for (const auto* name : {&options.output, &options.preview})
     if (*name && (*name)->empty()) throw usageError("empty file name");
   if (options.input.empty()) throw usageError("--in needs a file name or builtin:chart");
@@ -105,7 +107,7 @@ RenderOptions parseArguments(const std::vector<std::string>& arguments) {
 
 std::string usageText() {
   return "usage: ondrelle-render [--bundle DIR] [--in FILE | --in builtin:chart] --out FILE\n"
-         "                       [--set NAME=VALUE]... [--time T | --frames A-B]\n"
+         "                       [--set NAME=VALUE]... [--press NAME]... [--time T | --frames A-B]\n"
          "                       [--preview FILE.png] [--list-params] [--host-name NAME]\n"
          "                       [--filmlight] [--background] [--quiet]\n"
          "\n"
@@ -117,12 +119,16 @@ std::string usageText() {
          "                    reads one file per frame\n"
          "  --out FILE        output image, four float channels where the format allows\n"
          "  --set NAME=VALUE  parameter value: number, true/false, choice index or option name\n"
+         "  --press NAME      press a push button after the --set values (--out optional);\n"
+         "                    dialogs it opens take their answers from the file named by\n"
+         "                    ONDRELLE_DIALOG_SCRIPT, else give their neutral result\n"
          "  --time T          render time (default 0)\n"
          "  --frames A-B      render frames A to B; the frame number replaces a '#' run or\n"
          "                    %04d in the output name, else goes before the extension\n"
          "                    (out.exr -> out.0001.exr); --preview names follow the same rule\n"
          "  --preview FILE    8-bit sRGB display preview of the ACEScct result\n"
-         "  --list-params     print every parameter with type, default and range\n"
+         "  --list-params     print every parameter with type, default and range, then the\n"
+         "                    push buttons\n"
          "  --host-name NAME  host name the plug-in sees\n"
          "  --filmlight       behave as a FilmLight host\n"
          "  --background      behave as a background (render-only) host\n"

@@ -24,6 +24,7 @@ struct RenderOptions {
   std::string input = kBuiltinChart;
   std::optional<std::string> output;
   std::vector<ParamAssignment> assignments;
+  std::vector<std::string> presses;  // push buttons, pressed in order after the --set values
   std::optional<double> time;
   std::optional<FrameRange> frames;
   std::optional<std::string> preview;

@@ -28,6 +28,14 @@ void applyAssignments(const RenderOptions& options, IEffectSession& session) {
   for (const auto& [param, value] : values) session.setParam(*param, value);
 }
 
+void pressButtons(const RenderOptions& options, IEffectSession& session) {
+  const auto& buttons = session.buttons();
+  for (const auto& name : options.presses)
+    if (std::none_of(buttons.begin(), buttons.end(), [&](const ButtonInfo& b) { return b.name == name; }))
+      throw usageError("unknown push button \"" + name + "\" (--list-params lists them)");
+  for (const auto& name : options.presses) session.pressButton(name);
+}
+
 struct FramePlan {
   FrameRange frames;
   bool isRange = false;
@@ -54,6 +62,10 @@ RgbaImage loadSource(const RenderOptions& options, int frame) {
 }
 
 }  // namespace
+
+void IEffectSession::pressButton(const std::string& name) {
+  throw pluginError("this session cannot press push button " + name);
+}
 
 std::string defaultBundlePath() {
   std::vector<std::filesystem::path> candidates;
@@ -83,9 +95,13 @@ void runRenderJob(const RenderOptions& options, const SessionFactory& openSessio
   host.background = options.background;
   const std::unique_ptr<IEffectSession> session = openSession(bundle, host);
 
-  if (options.listParams)
+  if (options.listParams) {
     for (const auto& param : session->params()) streams.out << describeParam(param) << '\n';
+    for (const auto& button : session->buttons())
+      streams.out << button.name << "  push button  \"" << button.label << "\"\n";
+  }
   applyAssignments(options, *session);
+  pressButtons(options, *session);
   if (!options.output) return;
 
   ProgressBar progress(streams.err, plan.frames.count(),

@@ -1,17 +1,14 @@
 #include "Platform/DesktopOpen.h"
 
+#include "Platform/ChildProcess.h"
+
 #include <cerrno>
-#include <csignal>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
-
-extern char** environ;
 
 namespace Vexa::Platform {
 
@@ -51,41 +48,6 @@ bool acceptableTarget(std::string_view target)
     return !target.empty() && target.front() != '-' && target.find('\0') == std::string_view::npos;
 }
 
-// Runs `program` with `arguments`; stdin from /dev/null, none of the host's other descriptors,
-// the host's blocked or ignored signals back to their defaults.
-bool spawnDetached(const char* program, std::vector<std::string>& arguments, pid_t& pid)
-{
-    std::vector<char*> argv;
-    for (auto& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
-    if (posix_spawn_file_actions_init(&actions) != 0)
-        return false;
-    if (posix_spawnattr_init(&attributes) != 0) {
-        posix_spawn_file_actions_destroy(&actions);
-        return false;
-    }
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-#endif
-    sigset_t noSignals;
-    sigset_t allSignals;
-    sigemptyset(&noSignals);
-    sigfillset(&allSignals);
-    posix_spawnattr_setsigmask(&attributes, &noSignals);
-    posix_spawnattr_setsigdefault(&attributes, &allSignals);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-    const int status = posix_spawnp(&pid, program, &actions, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    return status == 0;
-}
-
 enum class Outcome { succeeded, failed, stillRunning };
 
 Outcome waitFor(pid_t pid, std::chrono::milliseconds wait)
@@ -113,9 +75,8 @@ bool openWithDesktop(std::string_view target, std::chrono::milliseconds wait)
         return false;
     collectFinishedOpeners();
 
-    std::vector<std::string> arguments{"xdg-open", std::string(target)};
     pid_t pid = 0;
-    if (!spawnDetached("xdg-open", arguments, pid))
+    if (!spawnProgram({"xdg-open", std::string(target)}, pid))
         return false;
 
     switch (waitFor(pid, wait)) {

@@ -31,7 +31,8 @@ int openLockFile(const std::string& path)
             descriptor = ::open(path.c_str(), flags | O_CREAT | O_EXCL, 0644);
         if (descriptor >= 0) {
             struct stat status {};
-            if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode))
+            // A file another user planted under our name could be held to silence us.
+            if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid())
                 return descriptor;
             ::close(descriptor);
             return -1;

@@ -27,6 +27,13 @@ bool showYesNoMessage(const std::string& title, const std::string& message, std:
 // The entered text; empty on cancel.
 std::string showInputBox(const std::string& title, const std::string& message, const std::string& initialText);
 
+// Shows a message without waiting for it to close, for callers that hold locks other threads
+// need or run on render threads (the fatal GPU message, the image-size limit). Where no window
+// can be shown, or another dialog is open, nothing is shown and nothing more is logged: these
+// callers have written the text to the user log themselves. The same happens to any message
+// shown from a render thread.
+void postInfoMessage(const std::string& title, const std::string& message, std::int32_t type);
+
 } // namespace Vexa::imguiUI
 
 namespace Vexa::Dialogs {

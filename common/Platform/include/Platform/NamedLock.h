@@ -16,7 +16,7 @@ public:
     enum class Result {
         acquired,
         busy,        // somebody else holds it
-        unavailable, // the lock file could not be opened
+        unavailable, // the lock file could not be opened, or belongs to another user
     };
 
     // `name` may contain anything (for example "Global\\Some_Mutex"); it is made file-safe.
