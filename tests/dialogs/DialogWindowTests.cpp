@@ -223,6 +223,26 @@ TEST_F(DialogWindow, InputBoxTakesTypedTextOnEnterAndNothingOnEscape)
     EXPECT_EQ(cancelled.get(), "");
 }
 
+TEST_F(DialogWindow, WithoutAChooserProgramThePathIsTypedIntoOurInputBox)
+{
+    std::filesystem::create_directories(m_scratch.path() / "no-programs");
+    EnvironmentOverride path("PATH", (m_scratch.path() / "no-programs").string());
+    dialogs::loadRememberedFolders(m_userFolder);
+    auto chosen = std::async(std::launch::async, [] {
+        return dialogs::saveFileDialog(dialogs::lutExportDialogId, "Export LUT", "cube", "look.cube");
+    });
+    Screenshot shot;
+    const Window window = openedWindow(0, shot);
+    ASSERT_NE(window, 0u);
+    m_probe->type(XK_Return);
+    ASSERT_TRUE(answered(chosen));
+    const std::string home = (m_scratch.path() / "home").string();
+    EXPECT_EQ(chosen.get(), home + "/look.cube");
+    EXPECT_EQ(readWholeFile(std::filesystem::path(m_userFolder) / "config" / "dialog_paths.conf"),
+              "DialogID_LUTExport=" + home + "\n");
+    dialogs::loadRememberedFolders("");
+}
+
 TEST_F(DialogWindow, LinkAndHelpMailDialogsOpenAtTheirHeightAndEscapeClosesThem)
 {
     auto link = std::async(std::launch::async, [] {

@@ -20,4 +20,15 @@ execute_process(COMMAND ldd -r "${BUNDLE_BINARY}" OUTPUT_VARIABLE resolved ERROR
 if(unresolved MATCHES "undefined symbol" OR resolved MATCHES "undefined symbol")
   message(FATAL_ERROR "${BUNDLE_BINARY} has unresolved symbols:\n${unresolved}${resolved}")
 endif()
+# A bundle whose C++ runtime is linked in uses the initial-exec TLS model, so its whole
+# thread-local block comes out of the small static TLS reserve glibc keeps for libraries loaded
+# late; a few kilobytes there and a host's dlopen fails with "cannot allocate memory in static
+# TLS block".
+execute_process(COMMAND "${READELF}" -lW "${BUNDLE_BINARY}" OUTPUT_VARIABLE segments)
+if(segments MATCHES "\n *TLS +0x[0-9a-f]+ +0x[0-9a-f]+ +0x[0-9a-f]+ +0x[0-9a-f]+ +0x([0-9a-f]+)")
+  math(EXPR tls_bytes "0x${CMAKE_MATCH_1}")
+  if(tls_bytes GREATER 512)
+    message(FATAL_ERROR "${BUNDLE_BINARY} has ${tls_bytes} bytes of thread-local storage; keep it under 512")
+  endif()
+endif()
 message(STATUS "needs: ${needed}")

@@ -48,11 +48,6 @@ protected:
         m_probe = std::make_unique<Vexa::Testing::X11Probe>(m_server.name());
         ASSERT_TRUE(m_probe->connected());
     }
-    void TearDown() override
-    {
-        BundleTest::TearDown();
-        ::unsetenv("DISPLAY");
-    }
 
     Vexa::Testing::VirtualDisplay m_server;
     std::unique_ptr<Vexa::Testing::X11Probe> m_probe;

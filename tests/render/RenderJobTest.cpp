@@ -85,14 +85,13 @@ TEST_F(JobFixture, RendersTheAskedTimesWithTheHostSettings) {
 TEST_F(JobFixture, ListingAloneRendersNothing) {
   run({"--list-params"});
   EXPECT_EQ(out.str(), "gain  double  default 1  range [0, 10]  \"Gain\"\n"
-                       "mode  choice  default 0 (Soft)  options 0 \"Soft\", 1 \"Hard\"\n");
+                       "mode  choice  default 0 (Soft)  options 0 \"Soft\", 1 \"Hard\"\n"
+                       "show_user_log  push button  \"Open User Log Folder\"\n");
   EXPECT_TRUE(recording.renderTimes.empty());
 }
 
-TEST_F(JobFixture, ButtonsAreListedAndPressedAfterTheValuesWithoutARender) {
-  run({"--list-params", "--press", "show_user_log", "--set", "gain=2", "--press", "show_user_log"});
-  EXPECT_THAT(out.str(), HasSubstr("mode  choice  default 0 (Soft)  options 0 \"Soft\", 1 \"Hard\"\n"
-                                   "show_user_log  push button  \"Open User Log Folder\"\n"));
+TEST_F(JobFixture, ButtonsArePressedAfterTheValuesWithoutARender) {
+  run({"--press", "show_user_log", "--set", "gain=2", "--press", "show_user_log"});
   EXPECT_THAT(recording.setNames, ElementsAre("gain", "press:show_user_log", "press:show_user_log"));
   EXPECT_TRUE(recording.renderTimes.empty());
 

@@ -37,6 +37,9 @@ protected:
         fs::remove_all(dataHome_);
         fs::create_directories(dataHome_);
         ::setenv("XDG_DATA_HOME", dataHome_.c_str(), 1);
+        // No dialog of a test reaches the developer's desktop; tests that want windows start
+        // their own display.
+        ::unsetenv("DISPLAY");
     }
 
     void TearDown() override

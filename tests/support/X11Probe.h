@@ -25,7 +25,11 @@ struct Screenshot {
 
 class X11Probe {
 public:
-    explicit X11Probe(const std::string& display) : m_display(XOpenDisplay(display.c_str())) {}
+    // A window that is gone (destroyed at unload) reads as not viewable instead of ending the test.
+    explicit X11Probe(const std::string& display) : m_display(XOpenDisplay(display.c_str()))
+    {
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    }
     ~X11Probe()
     {
         if (m_display)

@@ -158,7 +158,18 @@ std::string askForPathInWindow(const FileChoiceRequest& request)
         ask.inputText += '/';
     if (request.kind == FileChoiceKind::save)
         ask.inputText += request.defaultFileName;
-    return showInWindowWithPermit(ask).text;
+    const std::string typed = showInWindowWithPermit(ask).text;
+    // A relative path would depend on the host's working folder.
+    if (!typed.empty() && typed.front() != '/') {
+        logMessage("\"" + typed + "\" is not a full path; \"" + request.title + "\" cancelled.", LogLevel::warning);
+        return {};
+    }
+    return typed;
+}
+
+void logChoiceNotShown(const FileChoiceRequest& request, const char* reason)
+{
+    logMessage("No file choice " + std::string(reason) + ": \"" + request.title + "\" cancelled.", LogLevel::info);
 }
 
 std::string chooseFile(const std::string& dialogId, FileChoiceRequest request, const std::string& callerFolder)
@@ -166,28 +177,29 @@ std::string chooseFile(const std::string& dialogId, FileChoiceRequest request, c
     try {
         request.startFolder = resolveStartFolder(callerFolder, rememberedFolder(dialogId), homeFolder());
         if (onRenderThread()) {
-            logMessage("No file choice from a render thread: \"" + request.title + "\" cancelled.", LogLevel::warning);
+            logChoiceNotShown(request, "from a render thread");
             return {};
         }
         std::string path;
+        DialogPermit::Outcome outcome;
         if (auto backend = answeringBackend()) {
-            DialogPermit::Outcome outcome;
             const auto permit = DialogPermit::acquire(false, outcome);
-            if (!permit)
+            if (!permit) {
+                logChoiceNotShown(request, "while another dialog is open");
                 return {};
+            }
             path = backend->chooseFile(request);
         } else if (!windowsAllowed()) {
-            logMessage("No file choice without a display or on a background host: \"" + request.title +
-                           "\" cancelled.",
-                       LogLevel::info);
+            logChoiceNotShown(request, "without a display or on a background host");
             return {};
         } else {
             std::optional<std::string> chosen;
             {
-                DialogPermit::Outcome outcome;
                 const auto permit = DialogPermit::acquire(false, outcome);
-                if (!permit)
+                if (!permit) {
+                    logChoiceNotShown(request, "while another dialog is open");
                     return {};
+                }
                 chosen = runFileChooser(availableFileChooser(), request);
             }
             path = chosen ? *chosen : askForPathInWindow(request);
@@ -275,65 +287,56 @@ namespace imguiUI {
 using Dialogs::DialogKind;
 using Dialogs::DialogRequest;
 
-void showInfoMessage(const std::string& title, const std::string& message, std::int32_t type,
-                     const std::string& buttonLabel)
+namespace {
+
+DialogRequest requestOf(DialogKind kind, const std::string& title, const std::string& message, std::int32_t type,
+                        const std::string& primaryLabel = "OK", std::int32_t width = 0)
 {
     DialogRequest request;
+    request.kind = kind;
     request.title = title;
     request.message = message;
     request.type = type;
-    request.primaryLabel = buttonLabel;
-    Dialogs::runDialog(request);
+    request.primaryLabel = primaryLabel;
+    request.width = width;
+    return request;
+}
+
+} // namespace
+
+void showInfoMessage(const std::string& title, const std::string& message, std::int32_t type,
+                     const std::string& buttonLabel)
+{
+    Dialogs::runDialog(requestOf(DialogKind::message, title, message, type, buttonLabel));
 }
 
 void showInfoMessageWithHelpMail(const std::string& title, const std::string& message, std::int32_t type,
                                  const std::string& buttonLabel, std::int32_t width)
 {
-    DialogRequest request;
-    request.kind = DialogKind::helpMail;
-    request.title = title;
-    request.message = message;
-    request.type = type;
-    request.primaryLabel = buttonLabel;
-    request.width = width;
-    Dialogs::runDialog(request);
+    Dialogs::runDialog(requestOf(DialogKind::helpMail, title, message, type, buttonLabel, width));
 }
 
 void showInfoMessageWithURL(const std::string& title, const std::string& message, const std::string& url,
                             const std::string& urlLabel, std::int32_t type, const std::string& buttonLabel,
                             std::int32_t width)
 {
-    DialogRequest request;
-    request.kind = DialogKind::link;
-    request.title = title;
-    request.message = message;
+    DialogRequest request = requestOf(DialogKind::link, title, message, type, buttonLabel, width);
     request.url = url;
     request.urlLabel = urlLabel;
-    request.type = type;
-    request.primaryLabel = buttonLabel;
-    request.width = width;
     Dialogs::runDialog(request);
 }
 
 bool showYesNoMessage(const std::string& title, const std::string& message, std::int32_t type,
                       const std::string& yesLabel, const std::string& noLabel)
 {
-    DialogRequest request;
-    request.kind = DialogKind::question;
-    request.title = title;
-    request.message = message;
-    request.type = type;
-    request.primaryLabel = yesLabel;
+    DialogRequest request = requestOf(DialogKind::question, title, message, type, yesLabel);
     request.secondaryLabel = noLabel;
     return Dialogs::runDialog(request).answer;
 }
 
 std::string showInputBox(const std::string& title, const std::string& message, const std::string& initialText)
 {
-    DialogRequest request;
-    request.kind = DialogKind::input;
-    request.title = title;
-    request.message = message;
+    DialogRequest request = requestOf(DialogKind::input, title, message, information);
     request.inputText = initialText.substr(0, Dialogs::maxInputLength);
     return Dialogs::runDialog(request).text;
 }
@@ -341,11 +344,7 @@ std::string showInputBox(const std::string& title, const std::string& message, c
 void postInfoMessage(const std::string& title, const std::string& message, std::int32_t type)
 {
     try {
-        DialogRequest request;
-        request.title = title;
-        request.message = message;
-        request.type = type;
-        Dialogs::postMessage(request);
+        Dialogs::postMessage(requestOf(DialogKind::message, title, message, type));
     } catch (...) {
         // Only ever called on failure paths, which must go on.
     }

@@ -2,11 +2,14 @@
 
 #include "Platform/Paths.h"
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstring>
-#include <random>
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,14 +22,22 @@ std::string systemReason(int error)
     return std::strerror(error);
 }
 
+// From the kernel's generator, with no per-thread state: a generator object kept per thread
+// would take kilobytes of the static TLS a late-loaded plug-in gets, and hosts then refuse to
+// load the bundle. O_EXCL settles any clash; the counter keeps names apart without getrandom.
 std::string randomSuffix()
 {
     static constexpr char alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    thread_local std::mt19937_64 generator{std::random_device{}()};
-    std::uniform_int_distribution<int> pick(0, sizeof(alphabet) - 2);
+    static std::atomic<std::uint64_t> counter{0};
+    std::uint64_t bits = 0;
+    if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits))
+        bits = (static_cast<std::uint64_t>(::getpid()) << 32) ^ counter.fetch_add(0x9E3779B97F4A7C15ULL) ^
+               static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     std::string suffix(8, 'x');
-    for (char& c : suffix)
-        c = alphabet[pick(generator)];
+    for (char& c : suffix) {
+        c = alphabet[bits % (sizeof(alphabet) - 1)];
+        bits /= sizeof(alphabet) - 1;
+    }
     return suffix;
 }
 

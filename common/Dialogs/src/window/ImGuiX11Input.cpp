@@ -136,7 +136,7 @@ bool ImGuiX11Input::processEvent(void* rawEvent)
         setModifiers(io, event.xkey.state);
         const KeySym symbol = XLookupKeysym(&event.xkey, 0);
         if (const int index = keyIndexOf(symbol); index >= 0)
-            setKey(index, down);
+            m_keys.set(io.KeysDown, static_cast<std::size_t>(index), down);
         if (!down)
             break;
         char text[64] = {};
@@ -170,13 +170,13 @@ bool ImGuiX11Input::processEvent(void* rawEvent)
         io.MousePos = ImVec2(static_cast<float>(event.xbutton.x), static_cast<float>(event.xbutton.y));
         switch (event.xbutton.button) {
         case Button1:
-            setMouseButton(0, down);
+            m_buttons.set(io.MouseDown, 0, down);
             break;
         case Button3:
-            setMouseButton(1, down);
+            m_buttons.set(io.MouseDown, 1, down);
             break;
         case Button2:
-            setMouseButton(2, down);
+            m_buttons.set(io.MouseDown, 2, down);
             break;
         case Button4:
             if (down)
@@ -209,49 +209,35 @@ bool ImGuiX11Input::processEvent(void* rawEvent)
     return false;
 }
 
-void ImGuiX11Input::setKey(int index, bool down)
+template <std::size_t Count>
+void ImGuiX11Input::PressState<Count>::set(bool* down, std::size_t index, bool pressed)
 {
-    ImGuiIO& io = ImGui::GetIO();
-    const auto i = static_cast<std::size_t>(index);
-    if (down) {
-        io.KeysDown[index] = true;
-        m_keyPressedInBatch[i] = true;
-        m_keyReleaseDeferred[i] = false;
-    } else if (m_keyPressedInBatch[i]) {
-        m_keyReleaseDeferred[i] = true;
+    if (pressed) {
+        down[index] = true;
+        pressedInBatch[index] = true;
+        releaseDeferred[index] = false;
+    } else if (pressedInBatch[index]) {
+        releaseDeferred[index] = true;
     } else {
-        io.KeysDown[index] = false;
+        down[index] = false;
     }
 }
 
-void ImGuiX11Input::setMouseButton(int button, bool down)
+template <std::size_t Count>
+void ImGuiX11Input::PressState<Count>::startBatch(bool* down)
 {
-    ImGuiIO& io = ImGui::GetIO();
-    const auto i = static_cast<std::size_t>(button);
-    if (down) {
-        io.MouseDown[button] = true;
-        m_buttonPressedInBatch[i] = true;
-        m_buttonReleaseDeferred[i] = false;
-    } else if (m_buttonPressedInBatch[i]) {
-        m_buttonReleaseDeferred[i] = true;
-    } else {
-        io.MouseDown[button] = false;
-    }
+    for (std::size_t i = 0; i < Count; ++i)
+        if (releaseDeferred[i])
+            down[i] = false;
+    pressedInBatch.fill(false);
+    releaseDeferred.fill(false);
 }
 
 bool ImGuiX11Input::newFrame(bool readEvents)
 {
     ImGuiIO& io = ImGui::GetIO();
-    for (std::size_t i = 0; i < m_keyReleaseDeferred.size(); ++i)
-        if (m_keyReleaseDeferred[i])
-            io.KeysDown[i] = false;
-    for (std::size_t i = 0; i < m_buttonReleaseDeferred.size(); ++i)
-        if (m_buttonReleaseDeferred[i])
-            io.MouseDown[i] = false;
-    m_keyPressedInBatch.fill(false);
-    m_keyReleaseDeferred.fill(false);
-    m_buttonPressedInBatch.fill(false);
-    m_buttonReleaseDeferred.fill(false);
+    m_keys.startBatch(io.KeysDown);
+    m_buttons.startBatch(io.MouseDown);
 
     Display* display = displayOf(m_window);
     bool closeRequested = false;

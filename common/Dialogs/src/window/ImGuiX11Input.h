@@ -24,15 +24,19 @@ public:
 
 private:
     bool processEvent(void* event);
-    void setKey(int index, bool down);
-    void setMouseButton(int button, bool down);
 
     // A press and its release read in one batch (a quick tap, or synthetic input) would never
     // be seen down by ImGui: such releases wait for the next frame.
-    std::array<bool, 32> m_keyPressedInBatch{};
-    std::array<bool, 32> m_keyReleaseDeferred{};
-    std::array<bool, 3> m_buttonPressedInBatch{};
-    std::array<bool, 3> m_buttonReleaseDeferred{};
+    template <std::size_t Count>
+    struct PressState {
+        std::array<bool, Count> pressedInBatch{};
+        std::array<bool, Count> releaseDeferred{};
+
+        void set(bool* down, std::size_t index, bool pressed);
+        void startBatch(bool* down);
+    };
+    PressState<32> m_keys;
+    PressState<3> m_buttons;
 
     X11EglWindow& m_window;
     void* m_inputMethod = nullptr;  // XIM

@@ -296,13 +296,18 @@ X11EglWindow::~X11EglWindow()
     }
     if (m_display) {
         Display* display = asDisplay(m_display);
-        // Our handler stays for errors still queued; it passes everything else on.
-        g_ourDisplay = nullptr;
         if (m_window)
             XDestroyWindow(display, m_window);
         if (m_colormap)
             XFreeColormap(display, m_colormap);
         XCloseDisplay(display);
+        g_ourDisplay = nullptr;
+        // The host keeps calling Xlib after our code is unloaded: the handler before ours goes
+        // back, unless someone replaced ours meanwhile.
+        const XErrorHandler current = XSetErrorHandler(g_previousErrorHandler);
+        if (current != onXError)
+            XSetErrorHandler(current);
+        g_previousErrorHandler = nullptr;
     }
 }
 
