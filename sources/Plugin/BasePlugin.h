@@ -4,6 +4,7 @@
 
 #include "Framework/BaseModule.h"
 #include "Framework/ParamRegistry.h"
+#include "Modules/LutExport/BakedLook.h"
 #include "Plugin/ModuleRecipe.h"
 #include "Settings/RenderContextSettings.h"
 
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -33,6 +35,9 @@ public:
     virtual void renderGPU(const OFX::RenderArguments& args) = 0;
     virtual void routeParamChange(const OFX::InstanceChangedArgs& args, const std::string& paramName,
                                   bool presetFlag) = 0;
+    // The look at time 0 over a LUT lattice of `size` points per side (the LUT-export button);
+    // nothing when the run was not clean.
+    virtual std::optional<BakedLook> runLutExport(std::int32_t size) = 0;
 
     BaseModule* findModule(const std::string& key) const;
     const std::unordered_map<std::string, std::unique_ptr<BaseModule>>& modules() const { return m_modules; }

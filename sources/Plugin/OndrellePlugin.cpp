@@ -9,6 +9,7 @@
 #include "Modules/TF3D/TF3DModule.h"
 #include "Modules/Effects/EffectsModule.h"
 #include "Modules/Gui/GUIModule.h"
+#include "Plugin/LutExportProcessor.h"
 #include "Plugin/OndrelleProcessor.h"
 #include "Plugin/PluginParamNames.h"
 #include "Plugin/RenderContext.h"
@@ -114,6 +115,15 @@ void OndrellePlugin::applyGlobalEnables()
     setModuleGroup(*this, ModuleKeys::kDominantColors, group1D);
     setModuleGroup(*this, ModuleKeys::kTF3D, group3D);
     setModuleGroup(*this, ModuleKeys::kEffects, group3D);
+}
+
+std::optional<BakedLook> OndrellePlugin::runLutExport(std::int32_t size)
+{
+    LutExportProcessor processor(size);
+    for (const auto& [key, module] : modules())
+        processor.bindModule(key, module.get());
+    processor.prepare();
+    return processor.run();
 }
 
 GroupSwitches OndrellePlugin::groupSwitchesAt(double time) const

@@ -18,6 +18,7 @@ public:
     void renderGPU(const OFX::RenderArguments& args) override;
     void routeParamChange(const OFX::InstanceChangedArgs& args, const std::string& paramName,
                           bool presetFlag) override;
+    std::optional<BakedLook> runLutExport(std::int32_t size) override;
     void applyGlobalEnables();
     // Refreshes the estimate for a render window (kept while its size stays the same) and
     // returns it.

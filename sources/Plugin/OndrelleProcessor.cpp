@@ -13,7 +13,6 @@
 
 #include <cstring>
 #include <stdexcept>
-#include <utility>
 
 namespace Vexa {
 
@@ -21,20 +20,6 @@ namespace {
 
 constexpr const char* kCpuNotSupported =
     "Rendering on CPU or OpenCL is not supported. Only GPU is supported (Metal or CUDA only).";
-
-constexpr std::pair<const char*, ModuleSlot> kSlotByKey[] = {
-    {ModuleKeys::kGui, ModuleSlot::Gui},
-    {ModuleKeys::kContrast, ModuleSlot::Contrast},
-    {ModuleKeys::kDominantColors, ModuleSlot::DominantColors},
-    {ModuleKeys::kTF3D, ModuleSlot::TF3D},
-    {ModuleKeys::kEffects, ModuleSlot::Effects},
-    {ModuleKeys::kColorManagement, ModuleSlot::ColorManagement},
-    {ModuleKeys::kLutExport, ModuleSlot::LutExport},
-};
-
-// The record's block order: each module writes its own block.
-constexpr ModuleSlot kBlockOrder[] = {ModuleSlot::Gui,  ModuleSlot::Contrast, ModuleSlot::DominantColors,
-                                      ModuleSlot::TF3D, ModuleSlot::Effects,  ModuleSlot::ColorManagement};
 
 ImageLayout layoutOf(const OFX::Image* image)
 {
@@ -45,23 +30,9 @@ ImageLayout layoutOf(const OFX::Image* image)
 
 } // namespace
 
-bool OndrelleProcessor::bindModule(const std::string& key, BaseModule* module)
-{
-    for (const auto& [slotKey, slot] : kSlotByKey) {
-        if (key == slotKey) {
-            m_slots[static_cast<std::size_t>(slot)] = module;
-            return true;
-        }
-    }
-    return false;
-}
-
 void OndrelleProcessor::prepare()
 {
-    m_settings = startSettings();
-    for (const ModuleSlot slot : kBlockOrder)
-        if (const BaseModule* module = m_slots[static_cast<std::size_t>(slot)])
-            module->writeSettingsBlock(m_time, m_settings);
+    m_settings = m_slots.buildBlocks(m_time);
     finishRenderSettings(m_settings, m_renderContext, m_groups);
     const RenderContextSettings& context = m_settings.renderContext;
     OFX::Log::print("render context: no spatial awareness %d, LUT export %d, thumbnail %d",

@@ -5,18 +5,14 @@
 #include "Settings/OndrelleModulesSettings.h"
 #include "Settings/SettingsAssembly.h"
 
+#include "Plugin/ModuleSlots.h"
+
 #include <ofxs/Support.h>
 
-#include <array>
 #include <cstdint>
 #include <string>
 
 namespace Vexa {
-
-class BaseModule;
-
-// Module slots, in no particular order; a key without a slot is ignored when binding.
-enum class ModuleSlot { Gui, Contrast, DominantColors, TF3D, Effects, ColorManagement, LutExport, Count };
 
 class OndrelleProcessor final : public OFX::ImageProcessor {
 public:
@@ -29,7 +25,7 @@ public:
     // The instance's GPU memory estimate, for the device clearance on FilmLight hosts.
     void setVramEstimate(double bytes) { m_vramEstimate = bytes; }
     // Binds the module to the slot of its key; false for a key without a slot.
-    bool bindModule(const std::string& key, BaseModule* module);
+    bool bindModule(const std::string& key, BaseModule* module) { return m_slots.bind(key, module); }
 
     // Records the image sizes and pointers and builds the settings record at the render time.
     void prepare();
@@ -50,7 +46,7 @@ private:
     double m_vramEstimate = 0.0;
     RenderContextSettings m_renderContext{};
     GroupSwitches m_groups;
-    std::array<BaseModule*, static_cast<std::size_t>(ModuleSlot::Count)> m_slots{};
+    ModuleSlots m_slots;
     OndrelleModulesSettings m_settings{};
 };
 

@@ -4,9 +4,32 @@
 
 #include <cuda_runtime.h>
 
+#include "Errors/CudaErrorCheck.h"
 #include "OndrelleDispatcher_Cuda.h"
 
 #include <cstddef>
+
+namespace Vexa {
+
+// The checks of one run. Every failure is logged where it happens and an image render goes on
+// with the next stage; a run whose result is kept as a file (the LUT export) must also know
+// afterwards whether anything failed or was left out.
+class RunChecks {
+public:
+    void check(cudaError_t status, const char* sourceFile, int sourceLine)
+    {
+        checkCudaError(static_cast<int>(status), sourceFile, sourceLine);
+        if (status != cudaSuccess)
+            ++m_failures;
+    }
+    void stageLeftOut() { ++m_failures; }
+    bool clean() const { return m_failures == 0; }
+
+private:
+    int m_failures = 0;
+};
+
+} // namespace Vexa
 
 namespace Vexa::dispatch {
 

@@ -59,11 +59,17 @@ void OndrelleDispatcher::ensureDevice(cudaStream_t stream)
         logGpuInventory();
     }
     int device = -1;
-    if (!streamDevice(stream, device) || findRecord(device))
-        return;
+    if (streamDevice(stream, device))
+        recordFor(device);
+}
+
+DeviceRecord& OndrelleDispatcher::recordFor(int device)
+{
+    if (DeviceRecord* record = findRecord(device))
+        return *record;
     auto record = std::make_unique<DeviceRecord>();
     record->gpuName = deviceName(device);
-    m_devices.emplace(device, std::move(record));
+    return *m_devices.emplace(device, std::move(record)).first->second;
 }
 
 void OndrelleDispatcher::clearDevice(cudaStream_t stream, double estimateBytes, const AllowanceLookup& filmLightAllowance)

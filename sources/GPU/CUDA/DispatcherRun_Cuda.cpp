@@ -35,7 +35,8 @@ bool OndrelleDispatcher::renderFrame(cudaStream_t stream, const OndrelleModulesS
     DeviceRecord* record = findStreamRecord(stream, device);
     if (record && !exceedsSizeLimit(frame.width, frame.height))
         initBuffersLocked(*record, device, stream, frame.width, frame.height, settings, spline);
-    return runLocked(record, device, stream, settings, frame);
+    RunChecks checks;
+    return runLocked(record, device, stream, settings, frame, checks);
 }
 
 bool OndrelleDispatcher::runPipeline(cudaStream_t stream, const OndrelleModulesSettings& settings,
@@ -44,11 +45,13 @@ bool OndrelleDispatcher::runPipeline(cudaStream_t stream, const OndrelleModulesS
     std::lock_guard lock(m_lock);
     int device = -1;
     DeviceRecord* record = findStreamRecord(stream, device);
-    return runLocked(record, device, stream, settings, frame);
+    RunChecks checks;
+    return runLocked(record, device, stream, settings, frame, checks);
 }
 
 bool OndrelleDispatcher::runLocked(DeviceRecord* record, int device, cudaStream_t stream,
-                                   const OndrelleModulesSettings& settings, const FrameBuffers& frame)
+                                   const OndrelleModulesSettings& settings, const FrameBuffers& frame,
+                                   RunChecks& checks)
 {
     if (!record) {
         logMessage("CUDA Runner: Cuda Pipeline was not initialized!", LogLevel::error);
@@ -77,7 +80,7 @@ bool OndrelleDispatcher::runLocked(DeviceRecord* record, int device, cudaStream_
     waitForPreviousRun(*record, stream);
     bool lookRan = false;
     try {
-        lookRan = runStages(*record, stream, settings, frame);
+        lookRan = runStages(*record, stream, settings, frame, checks);
     } catch (...) {
         // A 3D table the GPU could not hold fails this render; what was queued still counts
         // as this run's work for the next one to wait for.
@@ -85,7 +88,7 @@ bool OndrelleDispatcher::runLocked(DeviceRecord* record, int device, cudaStream_
         throw;
     }
     if (settings.renderContext.lutExportRender)
-        ONDRELLE_CHECK_CUDA(cudaStreamSynchronize(stream));
+        checks.check(cudaStreamSynchronize(stream), __FILE__, __LINE__);
     markRunEnd(*record, stream);
     return lookRan;
 }

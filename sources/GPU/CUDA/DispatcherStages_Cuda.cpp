@@ -36,7 +36,7 @@ void runWithOptionalSplit(DeviceRecord& record, cudaStream_t stream, const Frame
 // table (the cache could not make its object and logged why) the stage is skipped for this
 // render: Exec never runs on a missing table.
 void run3DStage(DeviceRecord& record, cudaStream_t stream, const OndrelleModulesSettings& settings,
-                const FrameBuffers& frame)
+                const FrameBuffers& frame, RunChecks& checks)
 {
     DeviceFilters& filters = *record.filters;
     const TF3DSettings& tf3D = settings.tf3D;
@@ -45,32 +45,34 @@ void run3DStage(DeviceRecord& record, cudaStream_t stream, const OndrelleModules
         [&tf3D](int size, TexSurf3D& lattice, cudaStream_t s) {
             return launchTF3DMainModulePrep(size, lattice.surface(), tf3D, s);
         });
-    if (!table)
+    if (!table) {
+        checks.stageLeftOut();
         return;
+    }
     runWithOptionalSplit(record, stream, frame, tf3D.freqBlend, splitAllowed(settings.renderContext),
                          filters.lowPass3D(), [&] {
-                             checkCudaError(static_cast<int>(launchTF3DMainModuleExec(
-                                                frame.width, frame.height, DeviceFilters::kTableSize, frame.output,
-                                                table->surface(), tf3D, stream)),
-                                            __FILE__, __LINE__);
+                             checks.check(launchTF3DMainModuleExec(frame.width, frame.height,
+                                                                   DeviceFilters::kTableSize, frame.output,
+                                                                   table->surface(), tf3D, stream),
+                                          __FILE__, __LINE__);
                          });
 }
 
 void runEffectsStage(DeviceRecord& record, cudaStream_t stream, const OndrelleModulesSettings& settings,
-                     const FrameBuffers& frame)
+                     const FrameBuffers& frame, RunChecks& checks)
 {
     runWithOptionalSplit(record, stream, frame, settings.effects.effects_freqBlend,
                          splitAllowed(settings.renderContext), record.filters->lowPassEffects(), [&] {
-                             checkCudaError(static_cast<int>(launchEffectsModule(frame.width, frame.height,
-                                                                                 frame.output, settings, stream)),
-                                            __FILE__, __LINE__);
+                             checks.check(launchEffectsModule(frame.width, frame.height, frame.output, settings,
+                                                              stream),
+                                          __FILE__, __LINE__);
                          });
 }
 
 } // namespace
 
 bool OndrelleDispatcher::runStages(DeviceRecord& record, cudaStream_t stream, const OndrelleModulesSettings& settings,
-                                   const FrameBuffers& frame)
+                                   const FrameBuffers& frame, RunChecks& checks)
 {
     const int w = frame.width;
     const int h = frame.height;
@@ -85,26 +87,26 @@ bool OndrelleDispatcher::runStages(DeviceRecord& record, cudaStream_t stream, co
     // the entry's check sees its own launch only.
     cudaGetLastError();
     const cudaError_t entry = launchInitModule(w, h, frame.source, out, settings, stream);
-    checkCudaError(static_cast<int>(entry), __FILE__, __LINE__);
+    checks.check(entry, __FILE__, __LINE__);
     if (entry != cudaSuccess) {
         copySourceToOutput(stream, frame);
         return false;
     }
     if (contrastPreStageActive(settings.contrast))
-        checkCudaError(static_cast<int>(launchPreModule(w, h, out, settings, stream)), __FILE__, __LINE__);
+        checks.check(launchPreModule(w, h, out, settings, stream), __FILE__, __LINE__);
     if (settings.tf3D.enabled & 1)
-        run3DStage(record, stream, settings, frame);
+        run3DStage(record, stream, settings, frame, checks);
     if (settings.contrast.contrast_enabled || settings.dominantColors.enabled)
-        checkCudaError(static_cast<int>(launch1DModule(w, h, out, settings, record.splineTable, record.splineCount, stream)),
-                       __FILE__, __LINE__);
+        checks.check(launch1DModule(w, h, out, settings, record.splineTable, record.splineCount, stream), __FILE__,
+                     __LINE__);
     if (settings.tf3D.enabled & 1)
-        checkCudaError(static_cast<int>(launchSatRolloffTransform(w, h, out, settings.tf3D, stream)), __FILE__, __LINE__);
+        checks.check(launchSatRolloffTransform(w, h, out, settings.tf3D, stream), __FILE__, __LINE__);
     if (settings.effects.effects_enabled)
-        runEffectsStage(record, stream, settings, frame);
+        runEffectsStage(record, stream, settings, frame, checks);
     if (monitoringToolsShown(settings))
         runMonitoringTools(record, stream, settings, w, h, frame.source, out);
     const cudaError_t exit = launchOutModule(w, h, frame.source, out, settings, stream);
-    checkCudaError(static_cast<int>(exit), __FILE__, __LINE__);
+    checks.check(exit, __FILE__, __LINE__);
     if (exit != cudaSuccess) {
         copySourceToOutput(stream, frame);
         return false;

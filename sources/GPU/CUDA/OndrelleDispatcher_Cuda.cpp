@@ -28,6 +28,8 @@ OndrelleDispatcher::~OndrelleDispatcher()
         if (record->lastRunDone)
             cudaEventDestroy(record->lastRunDone);
     }
+    if (m_lutExportStream)
+        cudaStreamDestroy(m_lutExportStream);
 }
 
 } // namespace Vexa

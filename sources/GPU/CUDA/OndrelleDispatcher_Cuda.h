@@ -8,6 +8,8 @@
 //   const bool lookRan = dispatcher.renderFrame(frame);
 // FilmLight main thread, when the host lowers a device's allowance:
 //   dispatcher.releaseDevice(device);
+// Host main thread, LUT export:
+//   const bool exported = dispatcher.runLutExport(settings, spline, size, copyEntries);
 //
 // Every operation takes the one dispatcher lock, so renders of all instances and devices go
 // through the GPU part one at a time, and a render never runs on buffers another render resized.
@@ -19,6 +21,7 @@
 #include "DeviceRecord.h"
 #include "Settings/OndrelleModulesSettings.h"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -28,7 +31,11 @@
 
 namespace Vexa {
 
+class RunChecks;
+
 constexpr int kMaxImageEdge = 16384;
+// The lattice is an image N² wide.
+constexpr int kMaxLutExportSize = 128;
 
 // The GPU memory a FilmLight host allows for a device, in bytes (0 if it never said).
 using AllowanceLookup = std::function<double(int device)>;
@@ -41,6 +48,9 @@ struct SplineTableData {
     const float* data = nullptr; // 3 floats per entry, host memory
     int count = 0;
 };
+
+// The N³ results of a LUT export in .cube entry order (red fastest), valid during the call only.
+using LutExportResults = std::function<void(const float4* entries, std::size_t count)>;
 
 struct FrameBuffers {
     int width = 0;
@@ -77,6 +87,17 @@ public:
                      const SplineTableData& spline);
     bool runPipeline(cudaStream_t stream, const OndrelleModulesSettings& settings, const FrameBuffers& frame);
 
+    // Runs the look over the lattice of `size` points per side (2 to kMaxLutExportSize) on the
+    // LUT-export stream, into mapped host memory, and hands the results to `results`. The
+    // settings must mark a LUT-export render. True only after a clean run: every launch and
+    // the final synchronisation succeeded and every stage ran; otherwise `results` is not
+    // called. A GPU resource that cannot be made shows the fatal message with the context
+    // "Ondrelle LUT Export" once the dispatcher lock is released. The device's image buffers
+    // are never resized for the lattice, and an image render of another instance waits for
+    // the lock and finds its buffers as it left them.
+    bool runLutExport(const OndrelleModulesSettings& settings, const SplineTableData& spline, int size,
+                      const LutExportResults& results);
+
     // Gives up the device's buffers (its clearance stays, so the next render rebuilds them).
     void releaseDevice(int device);
 
@@ -91,11 +112,16 @@ private:
                       const SplineTableData& spline);
     void resizeBuffers(DeviceRecord& record, int width, int height);
     bool runLocked(DeviceRecord* record, int device, cudaStream_t stream, const OndrelleModulesSettings& settings,
-                   const FrameBuffers& frame);
+                   const FrameBuffers& frame, RunChecks& checks);
     bool sizeAndMemoryAllowRun(DeviceRecord& record, int device, cudaStream_t stream, const FrameBuffers& frame);
     // Whether the look ran; when it did not, the output holds the source.
     bool runStages(DeviceRecord& record, cudaStream_t stream, const OndrelleModulesSettings& settings,
-                   const FrameBuffers& frame);
+                   const FrameBuffers& frame, RunChecks& checks);
+    bool runLutExportLocked(const OndrelleModulesSettings& settings, const SplineTableData& spline, int size,
+                            const LutExportResults& results);
+    cudaStream_t lutExportStream();
+    DeviceRecord& lutExportRecord(int device, const OndrelleModulesSettings& settings, const SplineTableData& spline);
+    DeviceRecord& recordFor(int device);
     void waitForPreviousRun(DeviceRecord& record, cudaStream_t stream);
     void markRunEnd(DeviceRecord& record, cudaStream_t stream);
     void teardown(DeviceRecord& record);
@@ -103,6 +129,7 @@ private:
     mutable std::mutex m_lock;
     std::unordered_map<int, std::unique_ptr<DeviceRecord>> m_devices;
     bool m_inventoryLogged = false;
+    cudaStream_t m_lutExportStream = nullptr; // made at the first export, kept
     MessagePresenter m_presenter;
 };
 

@@ -147,9 +147,14 @@ __host__ __forceinline__ decltype(auto) withCmsChoice(int32_t choice, F&& f)
 
 // Lattice point (r, g, b in [0, 1] code values of the selected space) as the LUT export
 // writes it: converted like an entry pixel, opaque, not yet clamped.
+__host__ __device__ __forceinline__ float4 lutLatticePoint(float3 code, int32_t choice, bool gamutCompression)
+{
+    return withAlpha(cameraCodeToWorking(code, choice, gamutCompression), 1.0f);
+}
+
 __host__ __device__ __forceinline__ float4 lutLatticePoint(float3 code, const ColorManagementSettings& cms)
 {
-    return withAlpha(cameraCodeToWorking(code, cms), 1.0f);
+    return lutLatticePoint(code, cms.cmsChoices, cms.rgcEnabled);
 }
 
 } // namespace Vexa

@@ -22,6 +22,18 @@ ONDRELLE_STANDIN_API void failNextAllocations(int count, cudaError_t error = cud
 // that error as sticky).
 ONDRELLE_STANDIN_API void failNextLaunches(int count, cudaError_t error = cudaErrorLaunchOutOfResources);
 
+// The next `count` page-locked host allocations (cudaHostAlloc, cudaMallocHost) fail with
+// `error`; device allocations go on.
+ONDRELLE_STANDIN_API void failNextHostAllocations(int count, cudaError_t error = cudaErrorMemoryAllocation);
+
+// The next `count` launches of the kernel of that name do not run and report `error`; launches
+// of other kernels go on. A failure for every launch (failNextLaunches) is taken first.
+ONDRELLE_STANDIN_API void failNextLaunchesOf(const char* kernelName, int count,
+                                             cudaError_t error = cudaErrorLaunchOutOfResources);
+
+// Page-locked host memory (cudaHostAlloc, cudaMallocHost) not yet freed, in bytes.
+ONDRELLE_STANDIN_API size_t pageLockedBytesInUse();
+
 // Launches issued for a kernel since the last reset, whether they ran or were refused.
 ONDRELLE_STANDIN_API std::uint64_t launchCount(const char* kernelName);
 ONDRELLE_STANDIN_API std::uint64_t launchCountOf(const void* kernel);

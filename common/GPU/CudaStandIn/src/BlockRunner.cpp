@@ -135,7 +135,7 @@ void runLaunch(const LaunchRequest& request, BlockBody body, const void* argumen
         record(refused);
         return;
     }
-    if (const cudaError_t injected = takeLaunchFailure()) {
+    if (const cudaError_t injected = takeLaunchFailure(request.name)) {
         if (isSticky(injected))
             setStickyError(injected);
         else

@@ -22,6 +22,9 @@ void freeDeviceBytes(void* block, size_t bytes);
 // Page-locked host memory counts against the host only, but the allocation hooks apply.
 cudaError_t allocateHostBytes(size_t bytes, void** out);
 
+// Page-locked host memory allocated and not yet freed, in bytes.
+size_t hostBytesInUse();
+
 void releaseAllMemory();
 
 } // namespace ondrelle_standin

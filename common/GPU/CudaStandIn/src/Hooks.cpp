@@ -1,5 +1,7 @@
 #include "Hooks.h"
 
+#include "DeviceMemory.h"
+
 #include <cuda_standin_hooks.h>
 
 #include <map>
@@ -27,7 +29,9 @@ struct PendingFailures {
 struct HookState {
     std::mutex mutex;
     PendingFailures allocations;
+    PendingFailures hostAllocations;
     PendingFailures launches;
+    std::map<std::string, PendingFailures> launchesOf;
     std::optional<ReportedMemory> memory;
     std::map<std::string, std::uint64_t> launchesByName;
     std::map<const void*, std::uint64_t> launchesByKernel;
@@ -41,16 +45,21 @@ HookState& state()
 
 } // namespace
 
-cudaError_t takeAllocationFailure()
+cudaError_t takeAllocationFailure(bool hostMemory)
 {
     std::lock_guard lock(state().mutex);
-    return state().allocations.take();
+    if (const cudaError_t any = state().allocations.take())
+        return any;
+    return hostMemory ? state().hostAllocations.take() : cudaSuccess;
 }
 
-cudaError_t takeLaunchFailure()
+cudaError_t takeLaunchFailure(const char* kernelName)
 {
     std::lock_guard lock(state().mutex);
-    return state().launches.take();
+    if (const cudaError_t any = state().launches.take())
+        return any;
+    const auto found = state().launchesOf.find(kernelName ? kernelName : "");
+    return found == state().launchesOf.end() ? cudaSuccess : found->second.take();
 }
 
 void countLaunch(const char* kernelName, const void* kernel)
@@ -84,10 +93,27 @@ void failNextAllocations(int count, cudaError_t error)
     state().allocations = PendingFailures{count, error};
 }
 
+void failNextHostAllocations(int count, cudaError_t error)
+{
+    std::lock_guard lock(state().mutex);
+    state().hostAllocations = PendingFailures{count, error};
+}
+
 void failNextLaunches(int count, cudaError_t error)
 {
     std::lock_guard lock(state().mutex);
     state().launches = PendingFailures{count, error};
+}
+
+void failNextLaunchesOf(const char* kernelName, int count, cudaError_t error)
+{
+    std::lock_guard lock(state().mutex);
+    state().launchesOf[kernelName ? kernelName : ""] = PendingFailures{count, error};
+}
+
+size_t pageLockedBytesInUse()
+{
+    return hostBytesInUse();
 }
 
 std::uint64_t launchCount(const char* kernelName)
@@ -109,7 +135,9 @@ void resetAll()
     {
         std::lock_guard lock(state().mutex);
         state().allocations = {};
+        state().hostAllocations = {};
         state().launches = {};
+        state().launchesOf.clear();
         state().memory.reset();
         state().launchesByName.clear();
         state().launchesByKernel.clear();

@@ -9,9 +9,9 @@
 namespace ondrelle_standin {
 
 // The error an allocation must fail with, or cudaSuccess.
-cudaError_t takeAllocationFailure();
-// The error a launch must fail with, or cudaSuccess.
-cudaError_t takeLaunchFailure();
+cudaError_t takeAllocationFailure(bool hostMemory);
+// The error a launch of that kernel must fail with, or cudaSuccess.
+cudaError_t takeLaunchFailure(const char* kernelName);
 void countLaunch(const char* kernelName, const void* kernel);
 
 struct ReportedMemory {

@@ -58,7 +58,7 @@ MemoryInfo memoryInfoLocked(const Registry& r)
 
 cudaError_t allocate(size_t bytes, Kind kind, void** out)
 {
-    if (const cudaError_t failure = takeAllocationFailure())
+    if (const cudaError_t failure = takeAllocationFailure(kind == Kind::Host))
         return failure;
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
@@ -110,6 +110,17 @@ cudaError_t allocateDeviceBytes(size_t bytes, void** out) { return allocate(byte
 void freeDeviceBytes(void* block, size_t) { release(block, Kind::Device); }
 
 cudaError_t allocateHostBytes(size_t bytes, void** out) { return allocate(bytes, Kind::Host, out); }
+
+size_t hostBytesInUse()
+{
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    size_t bytes = 0;
+    for (const auto& [block, allocation] : r.allocations)
+        if (allocation.kind == Kind::Host)
+            bytes += allocation.bytes;
+    return bytes;
+}
 
 void releaseAllMemory()
 {
