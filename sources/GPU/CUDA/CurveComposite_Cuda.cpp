@@ -10,6 +10,14 @@
 
 namespace Vexa {
 
+namespace {
+
+// Lanczos-3 reaches three output pixels past a scaled source's edge; beyond that every tap
+// reads the canvas texture's zero border.
+constexpr int kLanczosReach = 4;
+
+} // namespace
+
 CurveCompositeGeometry curveCompositeGeometry(int width, int height, float scaleFactor, int offsetWidth)
 {
     CurveCompositeGeometry g;
@@ -62,8 +70,14 @@ void runCurveComposite(CompositingTextures& textures, LanczosFilter& lanczos, cu
     ONDRELLE_CHECK_CUDA(
         launchGuiCurves(g.canvasEdge, g.canvasEdge, settings, splineTable, splineCount, canvas.surface(), stream));
     ONDRELLE_CHECK_CUDA(launchClearSurface(g.largestEdge, g.largestEdge, scaled.surface(), stream));
-    ONDRELLE_CHECK_CUDA(launchLanczosFromTexture(g.largestEdge, g.largestEdge, canvas.texture(), scaled.surface(),
-                                                 g.canvasScale, g.canvasOffset, cudaBoundaryModeZero, stream));
+    // The resampling writes output (x, y) at (x, y) + offset and skips what lands outside its
+    // launch: a launch that ends just past the canvas computes only the canvas's pixels, the
+    // rest of the m × m surface staying clear.
+    const int extent = static_cast<int>(std::ceil(g.canvasSide)) + kLanczosReach;
+    const int reachX = std::min(g.largestEdge, static_cast<int>(g.canvasOffset.x) + extent);
+    const int reachY = std::min(g.largestEdge, static_cast<int>(g.canvasOffset.y) + extent);
+    ONDRELLE_CHECK_CUDA(launchLanczosFromTexture(reachX, reachY, canvas.texture(), scaled.surface(), g.canvasScale,
+                                                 g.canvasOffset, cudaBoundaryModeZero, stream));
     ONDRELLE_CHECK_CUDA(launchAddFilter(width, height, scaled.surface(), out, stream));
 }
 
