@@ -9,6 +9,11 @@
 
 #include <OndrelleLaunch.h>
 
+#if defined(ONDRELLE_GPU_STANDIN)
+#include "Filters/LutGaussianRows_StandIn.h"
+#include "Kernels/TextureRows_StandIn.h"
+#endif
+
 #include <map>
 #include <memory>
 #include <mutex>
@@ -138,6 +143,21 @@ cudaError_t launchLutGaussianPass(int axis, int sizeX, int sizeY, int sizeZ, cud
         return cudaSuccess;
     const dim3 grid(static_cast<unsigned>((nodes + kPassThreads - 1) / kPassThreads), 1, 1);
     const dim3 block(kPassThreads, 1, 1);
+#if defined(ONDRELLE_GPU_STANDIN)
+    if (axis >= 0 && axis <= 2 && radius >= 0 && standin::surfaceFits(source, sizeX, sizeY, sizeZ) &&
+        standin::surfaceFits(destination, sizeX, sizeY, sizeZ)) {
+        const standin::LutGaussianPassRows pass(axis, sizeX, sizeY, sizeZ, source, destination, radius, sigma);
+        const bool ran =
+            axis == 0   ? ondrelle_standin::launchHostTasks<k_gaussianFilterH_LUT_3D>("k_gaussianFilterH_LUT_3D", grid,
+                                                                                    block, 0, stream, pass)
+            : axis == 1 ? ondrelle_standin::launchHostTasks<k_gaussianFilterV_LUT_3D>("k_gaussianFilterV_LUT_3D", grid,
+                                                                                    block, 0, stream, pass)
+                        : ondrelle_standin::launchHostTasks<k_gaussianFilterD_LUT_3D>("k_gaussianFilterD_LUT_3D", grid,
+                                                                                    block, 0, stream, pass);
+        if (ran)
+            return cudaGetLastError();
+    }
+#endif
     switch (axis) {
     case 0:
         ONDRELLE_LAUNCH(k_gaussianFilterH_LUT_3D, grid, block, 0, stream, sizeX, sizeY, sizeZ, source, destination,

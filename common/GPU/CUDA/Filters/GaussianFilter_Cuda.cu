@@ -8,6 +8,10 @@
 
 #include <OndrelleLaunch.h>
 
+#if defined(ONDRELLE_GPU_STANDIN)
+#include "Filters/GaussianRows_StandIn.h"
+#endif
+
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -16,13 +20,14 @@ using Vexa::surfaceX;
 using Vexa::texelCentre;
 using Vexa::threadPixel;
 using Vexa::gaussian::gaussianTailMass;
+using Vexa::gaussian::GaussianTapWeights;
 using Vexa::gaussian::gaussianWeight;
 using Vexa::gaussian::kPassTile;
-using Vexa::gaussian::kSqrtTwoPi;
+using Vexa::gaussian::decimatedCentre;
+using Vexa::gaussian::midpoint;
+using Vexa::gaussian::opaque;
 
 namespace {
-
-constexpr int kAnchorTaps = 16;
 
 template <bool AlongColumns>
 __device__ __forceinline__ float4 fetchAlong(cudaTextureObject_t source, int position, int line, int width, int height)
@@ -67,24 +72,11 @@ __device__ __forceinline__ void gaussianPass(int width, int height, cudaTextureO
     float4 sum = make_float4(0.0f, 0.0f, 0.0f, 0.0f);
     float weightSum = 0.0f;
     if (active) {
-        // w(i) = w(i − 1)·r(i − 1) with r(i) = e^(−(2i + 1)/2σ²) = r(i − 1)·e^(−1/σ²): two
-        // multiplications per tap instead of an exponential, re-anchored every kAnchorTaps taps
-        // so the rounding of the products stays below 1e-5.
-        const float twoSigmaSquared = 2.0f * sigma * sigma;
-        const float norm = 1.0f / (sigma * kSqrtTwoPi);
-        const float b = expf(-2.0f / twoSigmaSquared);
-        float ratio = expf(-1.0f / twoSigmaSquared);
-        float weight = norm;
+        GaussianTapWeights weights(sigma);
         const int centre = tileRadius + lane;
-        accumulate(sum, weightSum, weight, tile[centre]);
+        accumulate(sum, weightSum, weights.centre(), tile[centre]);
         for (int i = 1; i <= tileRadius; ++i) {
-            if (i % kAnchorTaps == 0) {
-                weight = gaussianWeight(i, sigma);
-                ratio = expf(-static_cast<float>(2 * i + 1) / twoSigmaSquared);
-            } else {
-                weight *= ratio;
-                ratio *= b;
-            }
+            const float weight = weights.next(i);
             accumulate(sum, weightSum, weight, tile[centre - i]);
             accumulate(sum, weightSum, weight, tile[centre + i]);
         }
@@ -148,16 +140,8 @@ __global__ void __launch_bounds__(1024) k_halfResDown(int width, int height, cud
     int x, y;
     if (!threadPixel(width, height, x, y))
         return;
-    const float u = (2.0f * static_cast<float>(x) + 0.5f) / (2.0f * static_cast<float>(width));
-    const float v = (2.0f * static_cast<float>(y) + 0.5f) / (2.0f * static_cast<float>(height));
-    surf2Dwrite(tex2D<float4>(source, u, v), destination, surfaceX(x), y);
-}
-
-__device__ __forceinline__ float4 opaque(float4 c) { return make_float4(c.x, c.y, c.z, 1.0f); }
-
-__device__ __forceinline__ float4 midpoint(float4 a, float4 b)
-{
-    return make_float4((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, (a.z + b.z) * 0.5f, 1.0f);
+    surf2Dwrite(tex2D<float4>(source, decimatedCentre(x, width), decimatedCentre(y, height)), destination,
+                surfaceX(x), y);
 }
 
 // Each source texel becomes 2 × 2 output pixels interpolated towards its right and lower
@@ -198,12 +182,26 @@ cudaError_t launchGaussianPass(bool alongColumns, int width, int height, cudaTex
     if (width <= 0 || height <= 0)
         return cudaSuccess;
     const auto tiles = [](int n) { return static_cast<unsigned>((n + kPassTile - 1) / kPassTile); };
+    const dim3 columnsGrid(static_cast<unsigned>(width), tiles(height), 1), columnsBlock(1, kPassTile, 1);
+    const dim3 rowsGrid(tiles(width), static_cast<unsigned>(height), 1), rowsBlock(kPassTile, 1, 1);
+#if defined(ONDRELLE_GPU_STANDIN)
+    // Radii beyond one tile (σ′ over about 340) stay with the kernel's tile reloads.
+    if (radius >= 0 && radius <= kPassTile && standin::surfaceFits(destination, width, height)) {
+        const standin::GaussianPassRows pass(alongColumns, width, height, source, destination, radius, sigma);
+        const bool ran = alongColumns ? ondrelle_standin::launchHostTasks<k_gaussianFilterV>(
+                                            "k_gaussianFilterV", columnsGrid, columnsBlock, 0, stream, pass)
+                                      : ondrelle_standin::launchHostTasks<k_gaussianFilterH>(
+                                            "k_gaussianFilterH", rowsGrid, rowsBlock, 0, stream, pass);
+        if (ran)
+            return cudaGetLastError();
+    }
+#endif
     if (alongColumns) {
-        ONDRELLE_LAUNCH(k_gaussianFilterV, dim3(static_cast<unsigned>(width), tiles(height), 1), dim3(1, kPassTile, 1),
-                        0, stream, width, height, source, destination, radius, sigma, extraTiles);
+        ONDRELLE_LAUNCH(k_gaussianFilterV, columnsGrid, columnsBlock, 0, stream, width, height, source, destination,
+                        radius, sigma, extraTiles);
     } else {
-        ONDRELLE_LAUNCH(k_gaussianFilterH, dim3(tiles(width), static_cast<unsigned>(height), 1), dim3(kPassTile, 1, 1),
-                        0, stream, width, height, source, destination, radius, sigma, extraTiles);
+        ONDRELLE_LAUNCH(k_gaussianFilterH, rowsGrid, rowsBlock, 0, stream, width, height, source, destination, radius,
+                        sigma, extraTiles);
     }
     return cudaGetLastError();
 }
@@ -213,6 +211,15 @@ cudaError_t launchHalfResDown(int outputWidth, int outputHeight, cudaTextureObje
 {
     if (outputWidth <= 0 || outputHeight <= 0)
         return cudaSuccess;
+#if defined(ONDRELLE_GPU_STANDIN)
+    if (standin::surfaceFits(destination, outputWidth, outputHeight) &&
+        ondrelle_standin::launchHostTasks<k_halfResDown>(
+            "k_halfResDown", imageGrid(outputWidth, outputHeight), imageBlock(), 0, stream,
+            standin::SampledCopyRows(source, standin::footprints(source, 0, outputWidth, decimatedCentre),
+                                     standin::footprints(source, 1, outputHeight, decimatedCentre), outputWidth,
+                                     outputHeight, [=](int y, int) { return ondrelle_standin::surfaceRow(destination, y); })))
+        return cudaGetLastError();
+#endif
     ONDRELLE_LAUNCH(k_halfResDown, imageGrid(outputWidth, outputHeight), imageBlock(), 0, stream, outputWidth,
                     outputHeight, source, destination);
     return cudaGetLastError();
@@ -223,6 +230,13 @@ cudaError_t launchHalfResUp(int sourceWidth, int sourceHeight, cudaTextureObject
 {
     if (sourceWidth <= 0 || sourceHeight <= 0)
         return cudaSuccess;
+#if defined(ONDRELLE_GPU_STANDIN)
+    if (standin::surfaceFits(destination, 2 * sourceWidth, 2 * sourceHeight) &&
+        ondrelle_standin::launchHostTasks<k_halfResUp>(
+            "k_halfResUp", imageGrid(sourceWidth, sourceHeight), imageBlock(), 0, stream,
+            standin::EnlargementRows(sourceWidth, sourceHeight, source, destination)))
+        return cudaGetLastError();
+#endif
     ONDRELLE_LAUNCH(k_halfResUp, imageGrid(sourceWidth, sourceHeight), imageBlock(), 0, stream, sourceWidth,
                     sourceHeight, source, destination);
     return cudaGetLastError();

@@ -61,6 +61,61 @@ __host__ __device__ inline float gaussianWeight(int offset, float sigma)
     return expf(-(t * t) / (2.0f * sigma * sigma)) / (sigma * kSqrtTwoPi);
 }
 
+// The weights of taps 0, 1, 2, … of a pass in order. w(i) = w(i − 1)·r(i − 1) with
+// r(i) = e^(−(2i + 1)/2σ²) = r(i − 1)·e^(−1/σ²): two multiplications per tap instead of an
+// exponential, re-anchored every kAnchorTaps taps so the rounding of the products stays below
+// 1e-5.
+class GaussianTapWeights {
+public:
+    static constexpr int kAnchorTaps = 16;
+
+    __host__ __device__ explicit GaussianTapWeights(float sigma)
+        : m_sigma(sigma),
+          m_twoSigmaSquared(2.0f * sigma * sigma),
+          m_b(expf(-2.0f / m_twoSigmaSquared)),
+          m_ratio(expf(-1.0f / m_twoSigmaSquared)),
+          m_weight(1.0f / (sigma * kSqrtTwoPi))
+    {
+    }
+
+    // The weight of tap 0.
+    __host__ __device__ float centre() const { return 1.0f / (m_sigma * kSqrtTwoPi); }
+
+    // The weight of tap i, called for i = 1, 2, … in turn.
+    __host__ __device__ float next(int i)
+    {
+        if (i % kAnchorTaps == 0) {
+            m_weight = gaussianWeight(i, m_sigma);
+            m_ratio = expf(-static_cast<float>(2 * i + 1) / m_twoSigmaSquared);
+        } else {
+            m_weight *= m_ratio;
+            m_ratio *= m_b;
+        }
+        return m_weight;
+    }
+
+private:
+    float m_sigma;
+    float m_twoSigmaSquared;
+    float m_b;
+    float m_ratio;
+    float m_weight;
+};
+
+// Decimation: output (x, y) of a half-size level takes source texel (2x, 2y), addressed in
+// the half-size level's own normalised coordinates.
+__host__ __device__ inline float decimatedCentre(int i, int n)
+{
+    return (2.0f * static_cast<float>(i) + 0.5f) / (2.0f * static_cast<float>(n));
+}
+
+__host__ __device__ inline float4 opaque(float4 c) { return make_float4(c.x, c.y, c.z, 1.0f); }
+
+__host__ __device__ inline float4 midpoint(float4 a, float4 b)
+{
+    return make_float4((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, (a.z + b.z) * 0.5f, 1.0f);
+}
+
 // The mass of the normalised Gaussian beyond `offset`: stands in for every tap past the image
 // edge once a radius is wider than a tile.
 __host__ __device__ inline float gaussianTailMass(int offset, float sigma)

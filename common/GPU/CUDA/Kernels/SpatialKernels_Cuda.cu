@@ -4,6 +4,10 @@
 
 #include <OndrelleLaunch.h>
 
+#if defined(ONDRELLE_GPU_STANDIN)
+#include "Kernels/TextureRows_StandIn.h"
+#endif
+
 using Vexa::pixelIndex;
 using Vexa::surfaceX;
 using Vexa::texelCentre;
@@ -121,6 +125,14 @@ cudaError_t launchWriteBuffToSurface(int width, int height, const float4* buffer
 {
     if (isEmpty(width, height))
         return cudaSuccess;
+#if defined(ONDRELLE_GPU_STANDIN)
+    if (standin::surfaceFits(surface, width, height) &&
+        ondrelle_standin::launchHostTasks<k_write_BuffToSurface>("k_write_BuffToSurface", imageGrid(width, height),
+                                                                 imageBlock(), 0, stream,
+                                                                 standin::BufferToSurfaceRows(width, height, buffer,
+                                                                                              surface)))
+        return cudaGetLastError();
+#endif
     ONDRELLE_LAUNCH(k_write_BuffToSurface, imageGrid(width, height), imageBlock(), 0, stream, width, height, buffer,
                     surface);
     return cudaGetLastError();
@@ -131,6 +143,14 @@ cudaError_t launchWriteTextureToBuff(int width, int height, cudaTextureObject_t 
 {
     if (isEmpty(width, height))
         return cudaSuccess;
+#if defined(ONDRELLE_GPU_STANDIN)
+    if (ondrelle_standin::launchHostTasks<k_write_TextureToBuff>(
+            "k_write_TextureToBuff", imageGrid(width, height), imageBlock(), 0, stream,
+            standin::SampledCopyRows(texture, standin::footprints(texture, 0, width, texelCentre),
+                                     standin::footprints(texture, 1, height, texelCentre), width, height,
+                                     [=](int y, int) { return buffer + pixelIndex(0, y, width); })))
+        return cudaGetLastError();
+#endif
     ONDRELLE_LAUNCH(k_write_TextureToBuff, imageGrid(width, height), imageBlock(), 0, stream, width, height, texture,
                     buffer);
     return cudaGetLastError();
@@ -141,6 +161,15 @@ cudaError_t launchWriteTextureToSurface(int width, int height, cudaTextureObject
 {
     if (isEmpty(width, height))
         return cudaSuccess;
+#if defined(ONDRELLE_GPU_STANDIN)
+    if (standin::surfaceFits(surface, width, height) &&
+        ondrelle_standin::launchHostTasks<k_write_TextureToSurface>(
+            "k_write_TextureToSurface", imageGrid(width, height), imageBlock(), 0, stream,
+            standin::SampledCopyRows(texture, standin::footprints(texture, 0, width, texelCentre),
+                                     standin::footprints(texture, 1, height, texelCentre), width, height,
+                                     [=](int y, int) { return ondrelle_standin::surfaceRow(surface, y); })))
+        return cudaGetLastError();
+#endif
     ONDRELLE_LAUNCH(k_write_TextureToSurface, imageGrid(width, height), imageBlock(), 0, stream, width, height,
                     texture, surface);
     return cudaGetLastError();
@@ -151,6 +180,16 @@ cudaError_t launchWriteTextureToSurface3D(int width, int height, int depth, cuda
 {
     if (isEmpty(width, height) || depth <= 0)
         return cudaSuccess;
+#if defined(ONDRELLE_GPU_STANDIN)
+    if (standin::surfaceFits(surface, width, height, depth) &&
+        ondrelle_standin::launchHostTasks<k_write_TextureToSurface_3D>(
+            "k_write_TextureToSurface_3D", latticeGrid(width, height, depth), latticeBlock(), 0, stream,
+            standin::SampledCopyRows(texture, standin::footprints(texture, 0, width, texelCentre),
+                                     standin::footprints(texture, 1, height, texelCentre),
+                                     standin::footprints(texture, 2, depth, texelCentre), width, height, depth,
+                                     [=](int y, int z) { return ondrelle_standin::surfaceRow(surface, y, z); })))
+        return cudaGetLastError();
+#endif
     ONDRELLE_LAUNCH(k_write_TextureToSurface_3D, latticeGrid(width, height, depth), latticeBlock(), 0, stream, width,
                     height, depth, texture, surface);
     return cudaGetLastError();

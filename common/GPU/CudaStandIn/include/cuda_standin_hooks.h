@@ -43,6 +43,10 @@ std::uint64_t launchCount(void (*kernel)(Params...))
     return launchCountOf(reinterpret_cast<const void*>(kernel));
 }
 
+// Switches the stand-in's host paths of launches (the spatial filters' row paths) off or back
+// on: off, those launches run the kernels' own threads, for tests that compare the two.
+ONDRELLE_STANDIN_API void useHostPaths(bool enabled);
+
 // Drops every hook and counter, clears the sticky and last errors and releases everything the
 // runtime holds, as at process start.
 ONDRELLE_STANDIN_API void resetAll();

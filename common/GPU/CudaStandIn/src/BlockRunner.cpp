@@ -53,6 +53,8 @@ struct Tasks {
 Tasks cutIntoTasks(const LaunchRequest& r)
 {
     const unsigned long long rows = static_cast<unsigned long long>(r.grid.y) * r.grid.z;
+    if (r.hostTasks > 0)
+        return Tasks{1, 1, r.hostTasks};
     if (r.usesBarrier)
         return Tasks{1, r.grid.x, rows * r.grid.x};
     if (r.imageRows)
@@ -90,7 +92,9 @@ void runTask(void* context, unsigned index) noexcept
     blockIdx = uint3{firstBlockX, row % r.grid.y, row / r.grid.y};
     takeKernelFault();
     try {
-        if (r.usesBarrier)
+        if (r.hostTasks > 0)
+            run.body(run.arguments, index, index + 1);
+        else if (r.usesBarrier)
             runBarrierBlock(run.body, run.arguments);
         else
             run.body(run.arguments, firstBlockX, endBlockX);

@@ -2,8 +2,10 @@
 
 #include "DeviceMemory.h"
 
+#include <cuda_standin/launcher.h>
 #include <cuda_standin_hooks.h>
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
@@ -43,7 +45,11 @@ HookState& state()
     return s;
 }
 
+std::atomic<bool> g_hostPaths{true};
+
 } // namespace
+
+bool hostPathsEnabled() noexcept { return g_hostPaths.load(std::memory_order_relaxed); }
 
 cudaError_t takeAllocationFailure(bool hostMemory)
 {
@@ -130,8 +136,11 @@ std::uint64_t launchCountOf(const void* kernel)
     return found == state().launchesByKernel.end() ? 0 : found->second;
 }
 
+void useHostPaths(bool enabled) { g_hostPaths.store(enabled, std::memory_order_relaxed); }
+
 void resetAll()
 {
+    g_hostPaths.store(true, std::memory_order_relaxed);
     {
         std::lock_guard lock(state().mutex);
         state().allocations = {};

@@ -32,6 +32,8 @@ struct LaunchRequest {
     bool usesBarrier;
     // The grid is handed out in whole grid rows, and the body runs the pixels of its row.
     bool imageRows;
+    // Non-zero for a host path (launchHostTasks): the body runs task i as body(arguments, i, i + 1).
+    unsigned hostTasks = 0;
 };
 
 // Checks the launch as the runtime does, then runs every block; errors are left for
@@ -148,8 +150,8 @@ void launch(const char* name, dim3 grid, dim3 block, size_t sharedBytes, cudaStr
     // Arguments are copied at the launch, as the runtime copies them into the launch record.
     const Tuple arguments(std::forward<Args>(args)...);
     constexpr bool barrier = kernelUsesBarrier<Kernel>;
-    const LaunchRequest request{name,  reinterpret_cast<const void*>(Kernel), grid, block, sharedBytes, stream,
-                                barrier, false};
+    const LaunchRequest request{name,    reinterpret_cast<const void*>(Kernel), grid, block, sharedBytes, stream,
+                                barrier, false,                                0};
     runLaunch(request, barrier ? &runOneThread<Kernel, Tuple> : &runBlockThreads<Kernel, Tuple>, &arguments);
 }
 
@@ -166,8 +168,41 @@ void launchImage(const char* name, dim3 grid, dim3 block, size_t sharedBytes, cu
     const Tuple arguments(std::forward<Args>(args)...);
     const bool byRows = coversImage(arguments, grid, block);
     const LaunchRequest request{name,  reinterpret_cast<const void*>(Kernel), grid, block, sharedBytes, stream,
-                                false, byRows};
+                                false, byRows,                                0};
     runLaunch(request, byRows ? &runImageRows<Kernel, Tuple> : &runBlockThreads<Kernel, Tuple>, &arguments);
+}
+
+// Whether launchHostTasks runs host paths (the default) or leaves launches to the kernels'
+// own threads (hooks::useHostPaths, for tests that compare the two).
+ONDRELLE_STANDIN_API bool hostPathsEnabled() noexcept;
+
+inline void runNoHostTask(const void*, unsigned, unsigned) {}
+
+template <class Tasks>
+void runHostTask(const void* tasks, unsigned index, unsigned)
+{
+    static_cast<const Tasks*>(tasks)->run(index);
+}
+
+// A launch of `Kernel` that the stand-in carries out with host code of its own instead of the
+// kernel's threads, where the kernel's shape would waste a CPU (a barrier kernel's fibers, a
+// texture fetch per thread): `tasks.run(i)` for every i below `tasks.count()`, spread over the
+// workers. The launch is checked, counted and made to fail by the hooks exactly as the kernel's
+// launch with this grid and block would be. The host code must give bit for bit what the
+// kernel gives. Returns false, having done nothing, when host paths are switched off: the
+// caller then launches the kernel.
+template <auto Kernel, class Tasks>
+bool launchHostTasks(const char* name, dim3 grid, dim3 block, size_t sharedBytes, cudaStream_t stream,
+                     const Tasks& tasks)
+{
+    if (!hostPathsEnabled())
+        return false;
+    // A launch with nothing to do is still checked and counted, as one task that does nothing.
+    const unsigned count = tasks.count();
+    const LaunchRequest request{name,  reinterpret_cast<const void*>(Kernel), grid, block, sharedBytes, stream,
+                                false, false,                                 count > 0 ? count : 1};
+    runLaunch(request, count > 0 ? &runHostTask<Tasks> : &runNoHostTask, &tasks);
+    return true;
 }
 
 } // namespace ondrelle_standin

@@ -40,6 +40,20 @@ inline bool addressTexel(int& i, int n, int mode, bool normalized)
     return true;
 }
 
+// Where a coordinate falls along one axis: the first texel of its footprint and, for linear
+// filtering, the weight of the second.
+inline void axisPosition(const TextureRecord& t, int axis, float coord, int& first, float& frac)
+{
+    const float x = t.normalizedCoords ? coord * static_cast<float>(t.size[axis]) : coord;
+    // NaN reads as 0 and infinities as far outside, as the card's conversion does; the bound
+    // keeps the texel index inside int.
+    const float bounded = std::isnan(x) ? 0.0f : std::fmin(std::fmax(x, -kFarOutside), kFarOutside);
+    const float base = t.linearFilter ? bounded - 0.5f : bounded;
+    const float f = std::floor(base);
+    first = static_cast<int>(f);
+    frac = base - f;
+}
+
 inline void addTexel(const TextureRecord& t, const int index[3], float weight, float out[4])
 {
     int at[3] = {index[0], index[1], index[2]};
@@ -62,19 +76,10 @@ inline void sampleTexture(cudaTextureObject_t object, int dims, const float coor
 {
     const TextureRecord& t = *reinterpret_cast<const TextureRecord*>(object);
     float acc[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    float base[3] = {0.0f, 0.0f, 0.0f};
     float frac[3] = {0.0f, 0.0f, 0.0f};
     int first[3] = {0, 0, 0};
-    for (int axis = 0; axis < dims; ++axis) {
-        const float x = t.normalizedCoords ? coord[axis] * static_cast<float>(t.size[axis]) : coord[axis];
-        // NaN reads as 0 and infinities as far outside, as the card's conversion does; the
-        // bound keeps the texel index inside int.
-        const float bounded = std::isnan(x) ? 0.0f : std::fmin(std::fmax(x, -kFarOutside), kFarOutside);
-        base[axis] = t.linearFilter ? bounded - 0.5f : bounded;
-        const float f = std::floor(base[axis]);
-        first[axis] = static_cast<int>(f);
-        frac[axis] = base[axis] - f;
-    }
+    for (int axis = 0; axis < dims; ++axis)
+        axisPosition(t, axis, coord[axis], first[axis], frac[axis]);
     if (!t.linearFilter) {
         addTexel(t, first, 1.0f, acc);
     } else {

@@ -1,0 +1,222 @@
+// The stand-in's host paths of the filters' launches against the kernels' own threads: each
+// output value the same, bit for bit (NaN where the kernel gives NaN), at odd sizes, at sizes
+// whose texel centres are inexact in normalised coordinates, and around infinite and NaN texels.
+#include "FilterTest.h"
+
+#include "Filters/GaussianFilter_Cuda.h"
+#include "Filters/SpatialFilterPool_Cuda.h"
+#include "Kernels/SpatialKernels_Cuda.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+
+namespace filters_test {
+namespace {
+
+using ondrelle_standin::hooks::useHostPaths;
+using Vexa::TexSurf;
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+// Smooth values with, where asked, a few infinite, NaN and negative-zero texels scattered in.
+Image testImage(int width, int height, bool specials)
+{
+    return Image::generated(width, height, [=](int x, int y) {
+        float4 c = make_float4(std::sin(0.05f * x + y), 0.5f + 0.4f * std::cos(0.013f * x * (y + 1)),
+                               static_cast<float>((x * 7 + y) % 17) / 16.0f, 0.25f);
+        if (specials) {
+            const int at = (x * 31 + y * 17) % 97;
+            if (at == 0)
+                c.x = kInf;
+            else if (at == 1)
+                c.y = -kInf;
+            else if (at == 2)
+                c.z = kNaN;
+            else if (at == 3)
+                c = make_float4(-0.0f, -0.0f, -0.0f, -0.0f);
+        }
+        return c;
+    });
+}
+
+bool sameValue(float a, float b)
+{
+    if (std::isnan(a) || std::isnan(b))
+        return std::isnan(a) && std::isnan(b);
+    std::uint32_t bitsA = 0, bitsB = 0;
+    std::memcpy(&bitsA, &a, sizeof a);
+    std::memcpy(&bitsB, &b, sizeof b);
+    return bitsA == bitsB;
+}
+
+void expectSameBits(const std::vector<float4>& hostPath, const std::vector<float4>& kernel, int width)
+{
+    ASSERT_EQ(hostPath.size(), kernel.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < kernel.size(); ++i) {
+        const float4 h = hostPath[i], k = kernel[i];
+        if (sameValue(h.x, k.x) && sameValue(h.y, k.y) && sameValue(h.z, k.z) && sameValue(h.w, k.w))
+            continue;
+        if (differing++ == 0)
+            ADD_FAILURE() << "first difference at (" << i % width << ", " << i / width << "): host path (" << h.x
+                          << ", " << h.y << ", " << h.z << ", " << h.w << "), kernel (" << k.x << ", " << k.y << ", "
+                          << k.z << ", " << k.w << ")";
+    }
+    EXPECT_EQ(differing, 0);
+}
+
+// Runs `run` (which returns its output's pixels) through the kernels, then through the host
+// paths, and compares.
+template <class Run>
+void expectHostPathMatchesKernel(int width, Run run)
+{
+    useHostPaths(false);
+    const std::vector<float4> kernel = run();
+    useHostPaths(true);
+    const std::vector<float4> hostPath = run();
+    EXPECT_EQ(cudaGetLastError(), cudaSuccess);
+    expectSameBits(hostPath, kernel, width);
+}
+
+TEST_F(FilterTest, HostPathOfTheWholeBlurMatchesTheKernels)
+{
+    struct Size {
+        int width, height;
+    };
+    // From one pixel up, odd pyramid levels, and texel centres that are inexact at 1080.
+    const Size sizes[] = {{1, 1}, {7, 5}, {37, 23}, {101, 67}, {5, 1080}};
+    const float sigmas[] = {0.2f, 1.0f, 2.5f, 10.0f, 19.9f, 20.0f, 45.0f, 80.0f};
+    for (const Size size : sizes) {
+        const Image in = testImage(size.width, size.height, false);
+        for (const float sigma : sigmas) {
+            SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + ", sigma " +
+                         std::to_string(sigma));
+            expectHostPathMatchesKernel(size.width, [&] {
+                Vexa::CudaSpatialFilterPool pool(kDevice);
+                DeviceImage input(in);
+                TexSurf target(kDevice, size.width, size.height, 4);
+                Vexa::GaussianFilter filter(kDevice, pool, size.width, size.height, sigma);
+                filter.apply(nullptr, input.get(), target);
+                return download(target).pixels;
+            });
+        }
+    }
+}
+
+TEST_F(FilterTest, HostPathsOfPassesAndCopiesMatchTheKernelsAroundInfinitiesAndNaN)
+{
+    struct Case {
+        const char* what;
+        int width, height, radius;
+    };
+    // 1920 has inexact texel centres; radius 1024 is the widest the host path takes.
+    const Case cases[] = {{"small", 61, 47, 8}, {"inexact centres", 1920, 4, 30}, {"one tile", 1100, 2, 1024}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Image in = testImage(c.width, c.height, true);
+        const TexSurf source(kDevice, c.width, c.height, 4);
+        upload(in, source);
+        for (const bool alongColumns : {false, true}) {
+            SCOPED_TRACE(alongColumns ? "along columns" : "along rows");
+            expectHostPathMatchesKernel(c.width, [&] {
+                const TexSurf target(kDevice, c.width, c.height, 4);
+                EXPECT_EQ(Vexa::launchGaussianPass(alongColumns, c.width, c.height, source.texture(), target.surface(),
+                                                   c.radius, c.radius / 3.0f, c.radius / 1024, nullptr),
+                          cudaSuccess);
+                return download(target).pixels;
+            });
+        }
+        expectHostPathMatchesKernel(c.width, [&] {
+            DeviceImage out(Image(c.width, c.height));
+            EXPECT_EQ(Vexa::launchWriteTextureToBuff(c.width, c.height, source.texture(), out.get(), nullptr),
+                      cudaSuccess);
+            return out.download().pixels;
+        });
+        expectHostPathMatchesKernel(c.width, [&] {
+            const TexSurf target(kDevice, c.width, c.height, 4);
+            EXPECT_EQ(Vexa::launchWriteTextureToSurface(c.width, c.height, source.texture(), target.surface(), nullptr),
+                      cudaSuccess);
+            return download(target).pixels;
+        });
+        const int halfWidth = (c.width + 1) / 2, halfHeight = (c.height + 1) / 2;
+        expectHostPathMatchesKernel(halfWidth, [&] {
+            const TexSurf half(kDevice, halfWidth, halfHeight, 4);
+            EXPECT_EQ(Vexa::launchHalfResDown(halfWidth, halfHeight, source.texture(), half.surface(), nullptr),
+                      cudaSuccess);
+            return download(half).pixels;
+        });
+        expectHostPathMatchesKernel(2 * c.width + 1, [&] {
+            const TexSurf twice(kDevice, 2 * c.width + 1, 2 * c.height + 1, 4);
+            upload(Image(2 * c.width + 1, 2 * c.height + 1, make_float4(-1, -1, -1, -1)), twice);
+            EXPECT_EQ(Vexa::launchHalfResUp(c.width, c.height, source.texture(), twice.surface(), nullptr),
+                      cudaSuccess);
+            return download(twice).pixels;
+        });
+    }
+}
+
+// A colourful lattice with, where asked, infinite, NaN and negative-zero nodes scattered in.
+Lattice testLattice(int n, bool specials)
+{
+    Lattice lattice(n);
+    for (int k = 0; k < n; ++k)
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i) {
+                const int at = (i * 31 + j * 17 + k * 7) % 53;
+                const float red = 0.1f * i - 0.02f * j * k;
+                const float special = at == 0 ? kInf : (at == 1 ? kNaN : (at == 2 ? -0.0f : red));
+                lattice.at(i, j, k) = make_float4(specials ? special : red, 0.05f * j, 0.03f * k + 0.01f * i, 1.0f);
+            }
+    return lattice;
+}
+
+TEST_F(FilterTest, HostPathOfTheVolumeCopyMatchesTheKernelAroundInfinitiesAndNaN)
+{
+    constexpr int n = 19;
+    const Vexa::TexSurf3D source(kDevice, n, n, n, 4);
+    upload(testLattice(n, true), source);
+    expectHostPathMatchesKernel(n, [&] {
+        const Vexa::TexSurf3D target(kDevice, n, n, n, 4);
+        EXPECT_EQ(Vexa::launchWriteTextureToSurface3D(n, n, n, source.texture(), target.surface(), nullptr),
+                  cudaSuccess);
+        return download(target).nodes;
+    });
+}
+
+TEST_F(FilterTest, HostPathOfTheTableSmoothingPassesMatchesTheKernels)
+{
+    struct Case {
+        const char* what;
+        int n, radius;
+        float sigma;
+        bool specials;
+    };
+    // The pipeline's smoothing, a radius wider than the lattice (mirrored more than once), no
+    // neighbours at all, and infinite and NaN nodes.
+    const Case cases[] = {{"smoothing", 17, 5, 1.5f, false},
+                          {"radius beyond the lattice", 7, 9, 3.0f, false},
+                          {"radius 0", 9, 0, 1.0f, false},
+                          {"infinities and NaN", 13, 5, 1.5f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Vexa::TexSurf3D source(kDevice, c.n, c.n, c.n, 4);
+        upload(testLattice(c.n, c.specials), source);
+        for (int axis = 0; axis < 3; ++axis) {
+            SCOPED_TRACE("axis " + std::to_string(axis));
+            expectHostPathMatchesKernel(c.n, [&] {
+                const Vexa::TexSurf3D target(kDevice, c.n, c.n, c.n, 4);
+                EXPECT_EQ(Vexa::launchLutGaussianPass(axis, c.n, c.n, c.n, source.surface(), target.surface(),
+                                                      c.radius, c.sigma, nullptr),
+                          cudaSuccess);
+                return download(target).nodes;
+            });
+        }
+    }
+}
+
+} // namespace
+} // namespace filters_test
