@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 #include <cuda_runtime.h>
+#include <cuda_standin_hooks.h>
 
 #include "GPU/CUDA/TF3DKernels_Cuda.h"
 #include "LutReference.h"
@@ -57,8 +58,12 @@ TF3DSettings gradedLook()
     return s;
 }
 
+// hostPath:0 runs the kernels' own threads instead of the stand-in's host paths.
+void useHostPaths(const benchmark::State& state) { ondrelle_standin::hooks::useHostPaths(state.range(0) != 0); }
+
 void BM_PrepKernel128(benchmark::State& state)
 {
+    useHostPaths(state);
     Volume volume;
     const TF3DSettings s = gradedLook();
     for (auto _ : state) {
@@ -67,7 +72,7 @@ void BM_PrepKernel128(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kLatticeSize * kLatticeSize * kLatticeSize);
 }
-BENCHMARK(BM_PrepKernel128)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_PrepKernel128)->ArgName("hostPath")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // The two frames both stages run on: "graded" is footage-like, smooth gradients with a little
 // grain, so neighbouring pixels look up neighbouring lattice cells; "scattered" jumps across the
@@ -107,12 +112,21 @@ void frameKinds(benchmark::internal::Benchmark* b)
     b->ArgName("scattered")->Arg(kGradedFrame)->Arg(kScatteredFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
+void framesAndPaths(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"hostPath", "scattered"});
+    for (int hostPath : {1, 0})
+        b->Args({hostPath, kGradedFrame})->Args({hostPath, kScatteredFrame});
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
 void BM_ExecKernelUHD(benchmark::State& state)
 {
+    useHostPaths(state);
     Volume volume;
     const TF3DSettings s = gradedLook();
     launchTF3DMainModulePrep(kLatticeSize, volume.surface, s, 0);
-    const std::vector<float4>& frame = uhdFrame(static_cast<FrameKind>(state.range(0)));
+    const std::vector<float4>& frame = uhdFrame(static_cast<FrameKind>(state.range(1)));
     float4* image = nullptr;
     cudaMalloc(reinterpret_cast<void**>(&image), frame.size() * sizeof(float4));
     for (auto _ : state) {
@@ -125,7 +139,7 @@ void BM_ExecKernelUHD(benchmark::State& state)
     cudaFree(image);
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kUhdWidth) * kUhdHeight);
 }
-BENCHMARK(BM_ExecKernelUHD)->Apply(frameKinds);
+BENCHMARK(BM_ExecKernelUHD)->Apply(framesAndPaths);
 
 // The graded look baked at every point of a 65³ lattice over [0, 1].
 std::string writeLookCube()

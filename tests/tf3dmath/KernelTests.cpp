@@ -1,9 +1,13 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
+#include <limits>
 #include <random>
 #include <vector>
 
 #include <cuda_runtime.h>
+#include <cuda_standin_hooks.h>
 #include <gtest/gtest.h>
 
 #include <KernelHarness.h>
@@ -101,6 +105,49 @@ TEST(TF3DKernels, ExecMatchesTheReferenceOverTheInputRange)
             launchTF3DMainModuleExec(width, height, kLatticeSize, out, volume.surface(), s, 0);
         },
         [&](float4 c) { return latticeExecPixel(lattice, kLatticeSize, c, s); }, {.threshold = 1e-5f, .relative = true}));
+}
+
+// The stand-in runs Exec through the lattice alone first and hands the pixels that need T to a
+// second loop: the result must be the kernel's own, bit for bit, for pixels on either side of
+// the hand-over, in the second pass of a blend above 1, and for infinite and NaN components.
+TEST(TF3DKernels, ExecHostPathGivesTheKernelsOwnBits)
+{
+    const TF3DSettings s = lookForKernels();
+    LatticeVolume volume(kLatticeSize);
+    ASSERT_EQ(launchTF3DMainModulePrep(kLatticeSize, volume.surface(), s, 0), cudaSuccess);
+    constexpr int width = 301, height = 7;
+    std::vector<float4> pixels(width * height);
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> range(-0.1f, 1.6f);
+    const float specials[] = {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::quiet_NaN(), 1.368f, 1.4f};
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = make_float4(range(rng), range(rng), range(rng), 0.5f);
+        if (i % 23 == 0)
+            pixels[i].y = specials[(i / 23) % std::size(specials)];
+    }
+    const auto run = [&](bool hostPaths) {
+        ondrelle_standin::hooks::useHostPaths(hostPaths);
+        float4* image = nullptr;
+        EXPECT_EQ(cudaMalloc(reinterpret_cast<void**>(&image), pixels.size() * sizeof(float4)), cudaSuccess);
+        cudaMemcpy(image, pixels.data(), pixels.size() * sizeof(float4), cudaMemcpyHostToDevice);
+        EXPECT_EQ(launchTF3DMainModuleExec(width, height, kLatticeSize, image, volume.surface(), s, 0), cudaSuccess);
+        std::vector<float4> out(pixels.size());
+        cudaMemcpy(out.data(), image, out.size() * sizeof(float4), cudaMemcpyDeviceToHost);
+        cudaFree(image);
+        ondrelle_standin::hooks::useHostPaths(true);
+        return out;
+    };
+    const std::vector<float4> kernel = run(false), hostPath = run(true);
+    const auto same = [](float a, float b) {
+        return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
+    };
+    for (size_t i = 0; i < kernel.size(); ++i) {
+        const float4 k = kernel[i], h = hostPath[i];
+        ASSERT_TRUE(same(k.x, h.x) && same(k.y, h.y) && same(k.z, h.z) && same(k.w, h.w))
+            << "pixel " << i << ": kernel " << k.x << ", " << k.y << ", " << k.z << "; host path " << h.x << ", "
+            << h.y << ", " << h.z;
+    }
 }
 
 TEST(TF3DKernels, DirectKernelMatchesTheReferenceOverTheInputRange)

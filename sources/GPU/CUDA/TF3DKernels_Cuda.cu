@@ -5,6 +5,10 @@
 #include "ImageGrid.h"
 #include "SurfaceLattice.h"
 
+#if defined(ONDRELLE_GPU_STANDIN)
+#include "TF3DRows_StandIn.h"
+#endif
+
 #include "../../Modules/TF3D/TF3DLattice.h"
 #include "../../Modules/TF3D/TF3DSatRolloff.h"
 
@@ -65,6 +69,13 @@ cudaError_t launchTF3DMainModulePrep(int latticeSize, cudaSurfaceObject_t lut, c
 {
     const dim3 block(kLatticeBlock, kLatticeBlock, kLatticeBlock);
     const unsigned int blocks = static_cast<unsigned int>((latticeSize + kLatticeBlock - 1) / kLatticeBlock);
+#if defined(ONDRELLE_GPU_STANDIN)
+    if (standin::latticeSurfaceFits(lut, latticeSize) &&
+        ondrelle_standin::launchHostTasks<k_TF3DMainModule_Prep>("k_TF3DMainModule_Prep", dim3(blocks, blocks, blocks),
+                                                                 block, 0, stream,
+                                                                 standin::LatticePrepRows(latticeSize, lut, settings)))
+        return cudaGetLastError();
+#endif
     ONDRELLE_LAUNCH(k_TF3DMainModule_Prep, dim3(blocks, blocks, blocks), block, 0, stream, latticeSize, lut, settings);
     return cudaGetLastError();
 }
@@ -72,6 +83,13 @@ cudaError_t launchTF3DMainModulePrep(int latticeSize, cudaSurfaceObject_t lut, c
 cudaError_t launchTF3DMainModuleExec(int width, int height, int latticeSize, float4* image, cudaSurfaceObject_t lut,
                                      const TF3DSettings& settings, cudaStream_t stream)
 {
+#if defined(ONDRELLE_GPU_STANDIN)
+    if (width > 0 && height > 0 && standin::latticeSurfaceFits(lut, latticeSize) &&
+        ondrelle_standin::launchHostTasks<k_TF3DMainModule_Exec>(
+            "k_TF3DMainModule_Exec", imageGrid(width, height), imageBlock(), 0, stream,
+            standin::LatticeExecRows(width, height, latticeSize, image, lut, settings)))
+        return cudaGetLastError();
+#endif
     ONDRELLE_LAUNCH_IMAGE(k_TF3DMainModule_Exec, imageGrid(width, height), imageBlock(), 0, stream, width, height,
                           latticeSize, image, lut, settings);
     return cudaGetLastError();

@@ -102,6 +102,9 @@ __host__ __device__ __forceinline__ float3 tetrahedralLookup(const Lattice& latt
                        p0.z + w1 * (p1.z - p0.z) + w2 * (p2.z - p1.z) + w3 * (p3.z - p2.z));
 }
 
+// Whether the stage value at a colour whose largest component is `top` takes part of T itself.
+__host__ __device__ __forceinline__ bool handsOverToT(float top) { return top >= kDirectEvaluationStart; }
+
 // The stage value F(v): the lattice, handing over to T itself as the largest component
 // climbs from 1.368 to the top of the lattice at 1.468.
 template <class Lattice>
@@ -109,10 +112,20 @@ __host__ __device__ __forceinline__ float3 latticeStageValue(const Lattice& latt
 {
     const float3 looked = tetrahedralLookup(lattice, n, v);
     const float top = largestComponent(v);
-    if (!(top >= kDirectEvaluationStart))
+    if (!handsOverToT(top))
         return looked;
     const float handOver = clamp01((top - kDirectEvaluationStart) / kDirectEvaluationRamp);
     return lerp3(looked, vertexTransformation(v, st), handOver);
+}
+
+// F(v) where the lattice alone gives it; where it does not, `handsOver` is set and the value
+// is not F(v): the pixel is then computed again through latticeStageValue. Keeps T out of a
+// loop over pixels that should run without calls.
+template <class Lattice>
+__host__ __device__ __forceinline__ float3 latticeOnlyStageValue(const Lattice& lattice, int n, float3 v, bool& handsOver)
+{
+    handsOver = handsOver || handsOverToT(largestComponent(v));
+    return tetrahedralLookup(lattice, n, v);
 }
 
 // One pixel of an image stage whose value is stage(colour): mixed in by the global blend, where
