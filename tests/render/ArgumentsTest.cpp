@@ -40,13 +40,15 @@ INSTANTIATE_TEST_SUITE_P(
                       BadArguments{{"--out", "x.exr", "--frames", "5-2"}, "\"5-2\""},
                       BadArguments{{"--out", "x.exr", "--frames", "1-x"}, "\"1-x\""},
                       BadArguments{{"--out", "x.exr", "--time", "1", "--frames", "1-3"}, "--time and --frames"},
-                      BadArguments{{"--out", "x.exr", "--in", "builtin:bars"}, "builtin:bars"}));
+                      BadArguments{{"--out", "x.exr", "--in", "builtin:bars"}, "builtin:bars"},
+                      BadArguments{{"--out", "x.exr", "--compression", "lzw"}, "\"lzw\""},
+                      BadArguments{{"--out", "x.png", "--compression", "zip"}, "EXR output only"}));
 
 TEST(Arguments, ReadsEveryOptionInBothSpellings) {
   const RenderOptions o = parseArguments({"--bundle", "b.bundle", "--in=in.tif", "--out", "o.exr", "--set",
                                           "contrast_contrast=1.3", "--set=a=b=c", "--frames=-2-3", "--preview",
                                           "p.png", "--host-name", "Baselight", "--filmlight", "--background",
-                                          "--quiet", "--list-params"});
+                                          "--quiet", "--list-params", "--compression=piz"});
   EXPECT_EQ(o.bundle, "b.bundle");
   EXPECT_EQ(o.input, "in.tif");
   EXPECT_EQ(o.output, "o.exr");
@@ -61,6 +63,7 @@ TEST(Arguments, ReadsEveryOptionInBothSpellings) {
   EXPECT_EQ(o.preview, "p.png");
   EXPECT_EQ(o.hostName, "Baselight");
   EXPECT_TRUE(o.filmLight && o.background && o.quiet && o.listParams);
+  EXPECT_EQ(o.compression, "piz");
 }
 
 TEST(Arguments, DefaultsToTheChartAndAllowsListingWithoutOutput) {

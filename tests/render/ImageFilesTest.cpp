@@ -43,6 +43,20 @@ TEST(ImageFiles, FloatFormatsRoundTripExactly) {
   }
 }
 
+TEST(ImageFiles, ExrFilesCarryTheAskedCompressionAndLosslessOnesRoundTripExactly) {
+  ScratchFolder folder("compression");
+  const RgbaImage image = smallImage();
+  for (const char* compression : {kDefaultExrCompression, "none", "zips"}) {
+    const std::string path = folder / (std::string("c-") + compression + ".exr");
+    writeImage(path, image, SampleFormat::Float, true, compression);
+    auto input = OIIO::ImageInput::open(path);
+    ASSERT_TRUE(input) << compression;
+    EXPECT_EQ(input->spec().get_string_attribute("compression"), compression);
+    input->close();
+    EXPECT_EQ(readImage(path).pixels, image.pixels) << compression;
+  }
+}
+
 TEST(ImageFiles, RgbAndGreyInputsGetOpaqueAlpha) {
   ScratchFolder folder("rgb");
   const std::string path = folder / "rgb.tif";

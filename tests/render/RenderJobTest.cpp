@@ -1,11 +1,15 @@
 // The job's own order of work, with a recording stand-in for the plug-in session.
 #include "RenderError.h"
+#include "FrameRange.h"
+#include "ImageFiles.h"
 #include "RenderJob.h"
 #include "ScratchFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <sstream>
 
 using namespace Vexa::Render;
@@ -80,6 +84,29 @@ TEST_F(JobFixture, RendersTheAskedTimesWithTheHostSettings) {
   EXPECT_THAT(recording.renderTimes, ElementsAre(12.5, -1.0, 0.0, 1.0));
   EXPECT_THAT(recording.setNames, ElementsAre("mode"));
   EXPECT_TRUE(std::filesystem::exists(folder / "b.-001.exr"));
+}
+
+// Reading ahead and writing behind must still pair each frame with its own source, write every
+// frame rendered before a failure, and report the failure of the frame it belongs to.
+TEST_F(JobFixture, SequencesPairEachFrameWithItsOwnSourceAndStopAtAMissingOne) {
+  const std::string input = folder / "in.####.exr", output = folder / "out.####.exr";
+  for (int frame : {1, 2, 3, 5}) {
+    RgbaImage image(3, 2);
+    std::fill(image.pixels.begin(), image.pixels.end(), static_cast<float>(frame));
+    writeImage(frameFileName(input, frame, true), image, SampleFormat::Float);
+  }
+  run({"--in", input, "--out", output, "--frames", "1-3"});
+  for (int frame = 1; frame <= 3; ++frame)
+    EXPECT_EQ(readImage(frameFileName(output, frame, true)).pixels[0], static_cast<float>(frame)) << frame;
+
+  try {
+    run({"--in", input, "--out", folder / "again.####.exr", "--frames", "2-5"});
+    FAIL() << "frame 4 has no source";
+  } catch (const RenderError& error) {
+    EXPECT_THAT(error.what(), HasSubstr(frameFileName(input, 4, true)));
+  }
+  EXPECT_TRUE(std::filesystem::exists(frameFileName(folder / "again.####.exr", 3, true)));
+  EXPECT_FALSE(std::filesystem::exists(frameFileName(folder / "again.####.exr", 4, true)));
 }
 
 TEST_F(JobFixture, ListingAloneRendersNothing) {

@@ -5,10 +5,12 @@
 
 #include <OpenImageIO/imageio.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
+#include <thread>
 #include <unistd.h>
 
 namespace Vexa::Render {
@@ -47,7 +49,7 @@ std::string writePfmFile(const std::filesystem::path& temp, const RgbaImage& ima
 }
 
 std::string writeWithOiio(const std::string& path, const std::filesystem::path& temp, const RgbaImage& image,
-                          SampleFormat format, bool withAlpha) {
+                          SampleFormat format, bool withAlpha, const std::string& exrCompression) {
   // The format is chosen from the real name; the pixels go to the temporary file.
   auto output = OIIO::ImageOutput::create(path);
   if (!output) return lastOiioError("no image format for this file name");
@@ -57,6 +59,7 @@ std::string writeWithOiio(const std::string& path, const std::filesystem::path& 
                                                                    : OIIO::TypeDesc::UINT16;
   OIIO::ImageSpec header(image.width, image.height, alpha ? 4 : 3, type);
   if (alpha) header.alpha_channel = 3;
+  if (std::string_view(output->format_name()) == "openexr") header.attribute("compression", exrCompression);
   if (!output->open(temp.string(), header)) return lastOiioError(output->geterror());
   // The pixels stay four floats apart whichever channels are written.
   const bool written = output->write_image(OIIO::TypeDesc::FLOAT, image.pixels.data(), 4 * sizeof(float));
@@ -93,13 +96,20 @@ RgbaImage readImage(const std::string& path) {
   return image;
 }
 
-void writeImage(const std::string& path, const RgbaImage& image, SampleFormat format, bool withAlpha) {
+void useAllCoresForImageFiles() {
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  OIIO::attribute("threads", cores);
+  OIIO::attribute("exr_threads", cores);
+}
+
+void writeImage(const std::string& path, const RgbaImage& image, SampleFormat format, bool withAlpha,
+                const std::string& exrCompression) {
   const auto fail = [&](const std::string& why) { return fileError("cannot write \"" + path + "\": " + why); };
   if (image.width <= 0 || image.height <= 0) throw fail("the image has no pixels");
   const std::filesystem::path target(path);
   const std::filesystem::path temp = temporaryPathFor(target);
   const std::string error =
-      hasExtension(path, ".pfm") ? writePfmFile(temp, image) : writeWithOiio(path, temp, image, format, withAlpha);
+      hasExtension(path, ".pfm") ? writePfmFile(temp, image) : writeWithOiio(path, temp, image, format, withAlpha, exrCompression);
   std::error_code ignored;
   if (!error.empty()) {
     std::filesystem::remove(temp, ignored);

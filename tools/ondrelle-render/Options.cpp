@@ -2,6 +2,7 @@
 
 #include "RenderError.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -17,6 +18,25 @@ double parseTime(const std::string& text) {
   if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value))
     throw usageError("bad time \"" + text + "\" for --time: expected a number");
   return value;
+}
+
+// OpenEXR's compressions by the names OpenImageIO gives them.
+std::string parseCompression(const std::string& text) {
+  static const char* const kNames[] = {"none", "rle", "zips", "zip", "piz", "pxr24", "b44", "b44a", "dwaa", "dwab"};
+  std::string known;
+  for (const char* name : kNames) {
+    if (text == name) return text;
+    known += known.empty() ? name : std::string(", ") + name;
+  }
+  throw usageError("unknown compression \"" + text + "\" for --compression (one of " + known + ")");
+}
+
+bool namesExrFile(const std::string& path) {
+  const std::size_t dot = path.rfind('.');
+  if (dot == std::string::npos) return false;
+  std::string extension = path.substr(dot);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension == ".exr";
 }
 
 ParamAssignment parseAssignment(const std::string& text) {
@@ -45,6 +65,7 @@ const std::vector<OptionRule>& optionTable() {
       {"--frames", true, [](RenderOptions& o, const std::string& v) { o.frames = parseFrameRange(v); }},
       {"--preview", true, [](RenderOptions& o, const std::string& v) { o.preview = v; }},
       {"--host-name", true, [](RenderOptions& o, const std::string& v) { o.hostName = v; }},
+      {"--compression", true, [](RenderOptions& o, const std::string& v) { o.compression = parseCompression(v); }},
       {"--list-params", false, [](RenderOptions& o, const std::string&) { o.listParams = true; }},
       {"--filmlight", false, [](RenderOptions& o, const std::string&) { o.filmLight = true; }},
       {"--background", false, [](RenderOptions& o, const std::string&) { o.background = true; }},
@@ -73,6 +94,8 @@ void checkCombination(const RenderOptions& options) {
   if (options.input.rfind("builtin:", 0) == 0 && !options.inputIsBuiltin())
     throw usageError("unknown built-in image \"" + options.input +
                      "\" for --in (builtin:chart and builtin:scene exist)");
+  if (options.compression && options.output && !namesExrFile(*options.output))
+    throw usageError("--compression applies to EXR output only");
 }
 
 }  // namespace
@@ -109,7 +132,7 @@ std::string usageText() {
   return "usage: ondrelle-render [--bundle DIR] [--in FILE | --in builtin:chart] --out FILE\n"
          "                       [--set NAME=VALUE]... [--press NAME]... [--time T | --frames A-B]\n"
          "                       [--preview FILE.png] [--list-params] [--host-name NAME]\n"
-         "                       [--filmlight] [--background] [--quiet]\n"
+         "                       [--compression NAME] [--filmlight] [--background] [--quiet]\n"
          "\n"
          "  --bundle DIR      OpenFX bundle (default: the build's vexa.ondrelle.1.5.ofx.bundle,\n"
          "                    else /usr/OFX/Plugins/vexa.ondrelle.1.5.ofx.bundle)\n"
@@ -127,6 +150,8 @@ std::string usageText() {
          "                    %04d in the output name, else goes before the extension\n"
          "                    (out.exr -> out.0001.exr); --preview names follow the same rule\n"
          "  --preview FILE    8-bit sRGB display preview of the ACEScct result\n"
+         "  --compression NAME  EXR compression: none, rle, zips, zip, piz, pxr24, b44,\n"
+         "                    b44a, dwaa or dwab (default piz; the last five lose detail)\n"
          "  --list-params     print every parameter with type, default and range, then the\n"
          "                    push buttons\n"
          "  --host-name NAME  host name the plug-in sees\n"

@@ -29,6 +29,7 @@ struct RenderOptions {
   std::optional<FrameRange> frames;
   std::optional<std::string> preview;
   std::optional<std::string> hostName;
+  std::optional<std::string> compression;  // EXR compression; absent: the writer's default
   bool listParams = false;
   bool filmLight = false;
   bool background = false;

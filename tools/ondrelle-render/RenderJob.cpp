@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <future>
+#include <optional>
 
 namespace Vexa::Render {
 namespace {
@@ -106,20 +108,49 @@ void runRenderJob(const RenderOptions& options, const SessionFactory& openSessio
 
   ProgressBar progress(streams.err, plan.frames.count(),
                        plan.isRange && streams.errIsTerminal && !options.quiet);
+  useAllCoresForImageFiles();
+  const std::string compression = options.compression.value_or(kDefaultExrCompression);
+  const bool sequence = inputIsSequence(options);
   int done = 0;
   std::string firstName, lastName;
+  // Frames flow through three stages at once: while one frame renders, the next one's source is
+  // read and the last one's result written, each on a thread of its own. Failures still surface
+  // in frame order, and no frame is counted before its file is whole.
+  std::future<RgbaImage> nextSource;
+  std::future<void> lastWrite;
+  std::string writingName;
+  const auto finishWrite = [&] {
+    if (!lastWrite.valid()) return;
+    lastWrite.get();
+    if (done++ == 0) firstName = writingName;
+    lastName = writingName;
+    progress.update(done, writingName);
+  };
   for (int frame = plan.frames.first; frame <= plan.frames.last; ++frame) {
     const std::string outputName = frameFileName(*options.output, frame, plan.isRange);
     progress.update(done, outputName);
     const double time = plan.isRange ? static_cast<double>(frame) : plan.singleTime;
-    if (inputIsSequence(options) && frame != plan.frames.first) source = loadSource(options, frame);
-    const RgbaImage result = session->render(*source, time);
-    writeImage(outputName, result, SampleFormat::Float);
-    if (options.preview) writeDisplayPreview(frameFileName(*options.preview, frame, plan.isRange), result);
-    if (done++ == 0) firstName = outputName;
-    lastName = outputName;
-    progress.update(done, outputName);
+    std::optional<RgbaImage> result;
+    try {
+      if (sequence && frame != plan.frames.first) source = nextSource.get();
+      if (sequence && frame < plan.frames.last)
+        nextSource = std::async(std::launch::async, [&options, frame] { return loadSource(options, frame + 1); });
+      result = session->render(*source, time);
+    } catch (...) {
+      finishWrite();  // the last frame's own failure, if any, comes first
+      throw;
+    }
+    finishWrite();
+    std::optional<std::string> previewName;
+    if (options.preview) previewName = frameFileName(*options.preview, frame, plan.isRange);
+    writingName = outputName;
+    lastWrite = std::async(std::launch::async,
+                           [image = std::move(*result), outputName, previewName, &compression] {
+                             writeImage(outputName, image, SampleFormat::Float, true, compression);
+                             if (previewName) writeDisplayPreview(*previewName, image);
+                           });
   }
+  finishWrite();
   progress.finish();
   if (options.quiet) return;
   if (done == 1)
