@@ -19,6 +19,7 @@
 #include "Modules/DominantColors/DominantModule.h"
 #include "Modules/TF3D/TF3DModule.h"
 #include "Modules/Effects/EffectsModule.h"
+#include "Modules/LutExport/LUTExportModule.h"
 #include "Modules/Gui/GUIModule.h"
 #include "OndrelleDispatcher_Cuda.h"
 #include "Platform/Paths.h"
@@ -186,6 +187,7 @@ void PluginFactory_Ondrelle_v15::describeParamsInOrder(OFX::ImageEffectDescripto
         transforms.setLabel(hostText(ParamNames::kTransformsGroupLabel));
         describeGlobalSwitches(d, transforms, page);
     }
+    LUTExportModule::describe(d, page);
     page.addColumnSkip();
     describeUserLogButton(d, page);
 }

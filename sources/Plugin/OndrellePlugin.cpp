@@ -8,6 +8,7 @@
 #include "Modules/DominantColors/DominantModule.h"
 #include "Modules/TF3D/TF3DModule.h"
 #include "Modules/Effects/EffectsModule.h"
+#include "Modules/LutExport/LUTExportModule.h"
 #include "Modules/Gui/GUIModule.h"
 #include "Plugin/LutExportProcessor.h"
 #include "Plugin/OndrelleProcessor.h"
@@ -55,8 +56,7 @@ ModuleRecipe recipeFor(const char* failureText)
 std::vector<ModuleRecipe> OndrellePlugin::productModules()
 {
     // One line per module, in the order colorManagement, gui, contrast, dominantColors, tf3D,
-    // effects, lutExport; the text is the error line logged when its constructor fails
-    // ("... LUT EXPORT ..." for the module still to join).
+    // effects, lutExport; the text is the error line logged when its constructor fails.
     return {
         recipeFor<ColorManagementModule>("Could not create COLOR MANAGEMENT module"),
         recipeFor<GUIModule>("Could not create GUI module"),
@@ -64,6 +64,7 @@ std::vector<ModuleRecipe> OndrellePlugin::productModules()
         recipeFor<DominantModule>("Could not create DOMINANT module"),
         recipeFor<TF3DModule>("Could not create TF3D module"),
         recipeFor<EffectsModule>("Could not create EFFECTS module"),
+        recipeFor<LUTExportModule>("Could not create LUT EXPORT module"),
     };
 }
 
@@ -94,6 +95,7 @@ void OndrellePlugin::routeParamChange(const OFX::InstanceChangedArgs& args, cons
         applyGlobalEnables();
         return;
     }
+    followLutSizeChoice(args, paramName);
     for (const auto& [key, module] : modules()) {
         if (paramName.compare(0, key.size(), key) != 0)
             continue;
@@ -115,6 +117,24 @@ void OndrellePlugin::applyGlobalEnables()
     setModuleGroup(*this, ModuleKeys::kDominantColors, group1D);
     setModuleGroup(*this, ModuleKeys::kTF3D, group3D);
     setModuleGroup(*this, ModuleKeys::kEffects, group3D);
+}
+
+void OndrellePlugin::followLutSizeChoice(const OFX::InstanceChangedArgs& args, const std::string& paramName)
+{
+    if (applyingPreset() || m_lutSizeListBusy || args.reason == OFX::ChangeReason::eChangePluginEdit ||
+        paramName.find("lutSizeList") == std::string::npos)
+        return;
+    auto* module = dynamic_cast<LUTExportModule*>(findModule(ModuleKeys::kLutExport));
+    if (!module)
+        return;
+    m_lutSizeListBusy = true;
+    try {
+        module->followSizeChoice();
+    } catch (...) {
+        m_lutSizeListBusy = false;
+        throw;
+    }
+    m_lutSizeListBusy = false;
 }
 
 std::optional<BakedLook> OndrellePlugin::runLutExport(std::int32_t size)

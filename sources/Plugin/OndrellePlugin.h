@@ -31,10 +31,14 @@ private:
     GroupSwitches groupSwitchesAt(double time) const;
     RenderContextSettings renderContextOf(const OFX::RenderArguments& args) const;
     bool overlaysShownAt(double time) const;
+    // The LUT size follows a user's choice of size option (not the plug-in's own edits, and not
+    // while it is already following one).
+    void followLutSizeChoice(const OFX::InstanceChangedArgs& args, const std::string& paramName);
 
     OFX::BooleanParam* m_globalEnabledParam = nullptr;
     OFX::BooleanParam* m_group1DEnabledParam = nullptr;
     OFX::BooleanParam* m_group3DEnabledParam = nullptr;
+    bool m_lutSizeListBusy = false;
 };
 
 } // namespace Vexa

@@ -87,7 +87,7 @@ TEST_F(PluginBundleTest, DescribesIdentityClipsAndParametersInOrderForBothContex
         "tf3DAdvancedGPD",         "satROSettingsModule",       "bleachSettingsModule",
         "tf3DParamsGroup_enhance", "enhanceGreensParamsGPD",    "enhanceSkinsParamsGPD",
         "enhanceLipsParamsGPD",    "group_effects_module",      "bleachBypassParamsGPD",
-        "show_user_log"};
+        "group_lutExport_module",  "show_user_log"};
     const auto isModuleMember = [](const std::string& name) {
         for (const char* key : {"colorManagement", "gui", "contrast", "dominantColors", "tf3D", "effects", "lutExport"}) {
             const std::string k = key;

@@ -1,5 +1,6 @@
 #include "Options.h"
 
+#include "LookLutExport.h"
 #include "RenderError.h"
 
 #include <cctype>
@@ -39,6 +40,15 @@ bool namesExrFile(const std::string& path) {
   return extension == ".exr";
 }
 
+int parseLutSize(const std::string& text) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc() || ptr != end || !lutSizeOption(value))
+    throw usageError("bad LUT size \"" + text + "\" for --lut-size: expected 17, 32, 33, 65 or 128");
+  return value;
+}
+
 ParamAssignment parseAssignment(const std::string& text) {
   const std::size_t equals = text.find('=');
   if (equals == std::string::npos || equals == 0)
@@ -64,6 +74,8 @@ const std::vector<OptionRule>& optionTable() {
       {"--time", true, [](RenderOptions& o, const std::string& v) { o.time = parseTime(v); }},
       {"--frames", true, [](RenderOptions& o, const std::string& v) { o.frames = parseFrameRange(v); }},
       {"--preview", true, [](RenderOptions& o, const std::string& v) { o.preview = v; }},
+      {"--export-lut", true, [](RenderOptions& o, const std::string& v) { o.exportLut = v; }},
+      {"--lut-size", true, [](RenderOptions& o, const std::string& v) { o.lutSize = parseLutSize(v); }},
       {"--host-name", true, [](RenderOptions& o, const std::string& v) { o.hostName = v; }},
       {"--compression", true, [](RenderOptions& o, const std::string& v) { o.compression = parseCompression(v); }},
       {"--list-params", false, [](RenderOptions& o, const std::string&) { o.listParams = true; }},
@@ -86,9 +98,13 @@ void checkCombination(const RenderOptions& options) {
   if (options.help) return;
   if (options.time && options.frames)
     throw usageError("--time and --frames cannot be used together");
-  if (!options.listParams && options.presses.empty() && !options.output)
+  if (!options.listParams && options.presses.empty() && !options.output && !options.exportLut)
     throw usageError("--out FILE is required");
-  for (const auto* name : {&options.output, &options.preview})
+  if (options.lutSize && !options.exportLut) throw usageError("--lut-size needs --export-lut FILE");
+  // The file choice is answered with the name on one line of the dialogs' script.
+  if (options.exportLut && options.exportLut->find_first_of("\r\n") != std::string::npos)
+    throw usageError("--export-lut: a file name with a line break cannot be used");
+  for (const auto* name : {&options.output, &options.preview, &options.exportLut})
     if (*name && (*name)->empty()) throw usageError("empty file name");
   if (options.input.empty()) throw usageError("--in needs a file name or builtin:chart");
   if (options.input.rfind("builtin:", 0) == 0 && !options.inputIsBuiltin())
@@ -133,6 +149,8 @@ std::string usageText() {
          "                       [--set NAME=VALUE]... [--press NAME]... [--time T | --frames A-B]\n"
          "                       [--preview FILE.png] [--list-params] [--host-name NAME]\n"
          "                       [--compression NAME] [--filmlight] [--background] [--quiet]\n"
+         "                       [--export-lut FILE [--lut-size N]]\n"
+         "                       [--filmlight] [--background] [--quiet]\n"
          "\n"
          "  --bundle DIR      OpenFX bundle (default: the build's vexa.ondrelle.1.5.ofx.bundle,\n"
          "                    else /usr/OFX/Plugins/vexa.ondrelle.1.5.ofx.bundle)\n"
@@ -152,6 +170,9 @@ std::string usageText() {
          "  --preview FILE    8-bit sRGB display preview of the ACEScct result\n"
          "  --compression NAME  EXR compression: none, rle, zips, zip, piz, pxr24, b44,\n"
          "                    b44a, dwaa or dwab (default piz; the last five lose detail)\n"
+         "  --export-lut FILE bake the look (at time 0) into a 3D LUT of the i/o colour space:\n"
+         "                    .cube, or CLF for a .clf name; --out becomes optional\n"
+         "  --lut-size N      lattice points per side: 17, 32, 33, 65 (default) or 128\n"
          "  --list-params     print every parameter with type, default and range, then the\n"
          "                    push buttons\n"
          "  --host-name NAME  host name the plug-in sees\n"

@@ -28,6 +28,8 @@ struct RenderOptions {
   std::optional<double> time;
   std::optional<FrameRange> frames;
   std::optional<std::string> preview;
+  std::optional<std::string> exportLut;  // .cube, or CLF for a ".clf" name
+  std::optional<int> lutSize;
   std::optional<std::string> hostName;
   std::optional<std::string> compression;  // EXR compression; absent: the writer's default
   bool listParams = false;

@@ -2,6 +2,7 @@
 
 #include "DisplayPreview.h"
 #include "ImageFiles.h"
+#include "LookLutExport.h"
 #include "ProgressBar.h"
 #include "RenderError.h"
 #include "TestChart.h"
@@ -104,6 +105,10 @@ void runRenderJob(const RenderOptions& options, const SessionFactory& openSessio
   }
   applyAssignments(options, *session);
   pressButtons(options, *session);
+  if (options.exportLut) {
+    exportLookLut(*session, *options.exportLut, options.lutSize);
+    if (!options.quiet) streams.err << "ondrelle-render: exported the look to " << *options.exportLut << '\n';
+  }
   if (!options.output) return;
 
   ProgressBar progress(streams.err, plan.frames.count(),
