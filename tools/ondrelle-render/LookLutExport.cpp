@@ -62,12 +62,6 @@ private:
 
 }  // namespace
 
-std::optional<int> lutSizeOption(int size) {
-  for (std::size_t i = 0; i < std::size(kLutSizes); ++i)
-    if (kLutSizes[i] == size) return static_cast<int>(i);
-  return std::nullopt;
-}
-
 void exportLookLut(IEffectSession& session, const std::string& path, std::optional<int> size) {
   if (size) {
     const ParamInfo* sizeList = findParam(session.params(), kSizeListParam);
