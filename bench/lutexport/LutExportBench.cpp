@@ -90,10 +90,10 @@ void BM_OcioReadCube(benchmark::State& state)
     OCIO::FileTransformRcPtr file = OCIO::FileTransform::Create();
     file->setSrc(path.c_str());
     file->setInterpolation(OCIO::INTERP_TETRAHEDRAL);
-    const OCIO::ConstConfigRcPtr config = OCIO::Config::CreateRaw();
     for (auto _ : state) {
+        // A fresh configuration and cleared caches: each iteration reads and parses the file.
         OCIO::ClearAllCaches();
-        benchmark::DoNotOptimize(config->getProcessor(file)->getDefaultCPUProcessor());
+        benchmark::DoNotOptimize(OCIO::Config::CreateRaw()->getProcessor(file)->getDefaultCPUProcessor());
     }
     std::filesystem::remove(path);
 }

@@ -50,6 +50,8 @@ CubeLut readCube(const fs::path& path)
 // OpenColorIO's CPU processor applying the file (tetrahedral for a .cube; a CLF names its own).
 RgbaImage applyWithOcio(const fs::path& lut, RgbaImage image)
 {
+    // OpenColorIO keeps files it has read by name: a file written again must be read again.
+    OCIO::ClearAllCaches();
     OCIO::FileTransformRcPtr file = OCIO::FileTransform::Create();
     file->setSrc(lut.c_str());
     file->setInterpolation(OCIO::INTERP_TETRAHEDRAL);
@@ -190,17 +192,21 @@ TEST_F(LutExportRenderTest, TheLookOffIsTheIdentityAndTheGlobalSwitchDoesNotCoun
 }
 
 // OpenColorIO applying the exported 65³ .cube (tetrahedral) and the CLF to the chart gives the
-// plug-in's own render of the chart within the LUT's interpolation error: 99.9 % of the chart's
-// pixels within 2e-3, the worst (where the hue shift and the roll-off bend sharply near the
-// achromatic axis) within 0.06.
+// plug-in's own render of the chart within the LUT's interpolation error (measured: ACEScct
+// 99.9 % of the pixels within 1.7e-3, worst 0.055 where the hue shift bends sharply near the
+// achromatic axis; ARRI LogC4 99.9 % within 0.010, worst 0.022).
 TEST_F(LutExportRenderTest, OpenColorIoApplyingTheExportMatchesThePluginsRenderOfTheChart)
 {
     const RgbaImage chart = Vexa::Render::makeTestChart();
+    // A log camera curve read as its own code values spans far more linear range per lattice
+    // step than ACEScct, so its interpolation error is larger in output code values.
     struct Case {
         const char* space;
         const char* choice;
+        float percentile999;
+        float worst;
     };
-    for (const Case& c : {Case{"ACEScct", "0"}}) {
+    for (const Case& c : {Case{"ACEScct", "0", 2e-3f, 0.06f}, Case{"ARRI LogC4", "3", 0.015f, 0.03f}}) {
         SCOPED_TRACE(c.space);
         std::vector<std::string> settings = kLook;
         settings.push_back(std::string("colorManagement_cmsChoices=") + c.choice);
@@ -218,10 +224,10 @@ TEST_F(LutExportRenderTest, OpenColorIoApplyingTheExportMatchesThePluginsRenderO
         std::cout << "[ figures  ] " << c.space << ": 65^3 .cube through OpenColorIO vs the render, worst "
                   << cube.worst << ", 99.9 % " << cube.percentile999 << "; CLF worst " << clf.worst << ", 99.9 % "
                   << clf.percentile999 << " (" << cube.pixels << " pixels in [0, 1])\n";
-        EXPECT_LT(cube.percentile999, 2e-3f);
-        EXPECT_LT(clf.percentile999, 2e-3f);
-        EXPECT_LT(cube.worst, 0.06f);
-        EXPECT_LT(clf.worst, 0.06f);
+        EXPECT_LT(cube.percentile999, c.percentile999);
+        EXPECT_LT(clf.percentile999, c.percentile999);
+        EXPECT_LT(cube.worst, c.worst);
+        EXPECT_LT(clf.worst, c.worst);
         // The two files hold the same lattice: .cube text keeps six digits, CLF every digit.
         EXPECT_LT(differenceInDomain(chart, throughCube, throughClf).worst, 1e-5f);
         // And the look does act on the chart.
