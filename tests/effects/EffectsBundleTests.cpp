@@ -4,68 +4,25 @@
 #include "Modules/ColorManagement/ColorManagementSettings.h"
 
 #include "BundleRender.h"
+#include "BundleTestSupport.h"
 
 #include <OfxHost/Host.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <unistd.h>
 
 namespace {
 
-namespace fs = std::filesystem;
 using ofxhost::ParamValue;
 
-// The bundle is loaded once for the suite: libgomp, which it pulls in, leaves its pool threads
-// behind when the bundle is unloaded, so a second load in one process is not safe.
-class EffectsBundleTest : public ::testing::Test {
+class EffectsBundleTest : public plugintest::SuiteBundleTest<EffectsBundleTest> {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_scratch = new fs::path(fs::temp_directory_path() / ("ondrelle-effects-" + std::to_string(::getpid())));
-        fs::create_directories(*s_scratch);
-        ::setenv("XDG_DATA_HOME", s_scratch->c_str(), 1);
-        s_host = new ofxhost::Host();
-        s_bundle = ofxhost::Bundle::open(*s_host, PLUGIN_BUNDLE).release();
-    }
-
-    static void TearDownTestSuite()
-    {
-        fs::remove_all(*s_scratch);
-        delete s_scratch;
-    }
-
-    void SetUp() override
-    {
-        ofxhost::Plugin* plugin = s_bundle->find("vexa.ondrelle.1.5");
-        ASSERT_NE(plugin, nullptr);
-        instance = plugin->createInstance(kOfxImageEffectContextFilter);
-        ASSERT_NE(instance, nullptr);
-    }
-
-    void TearDown() override { instance.reset(); }
-
-    void set(const std::string& name, double value)
-    {
-        ASSERT_EQ(instance->setValue(name, ParamValue::number(value)), kOfxStatOK) << name;
-    }
-
     // Red of one grey pixel after the render.
     float renderGrey(float value)
     {
         return plugintest::renderRow(*instance, {make_float4(value, value, value, 1.0f)})[0].x;
     }
-
-    std::unique_ptr<ofxhost::Instance> instance;
-
-private:
-    static inline fs::path* s_scratch = nullptr;
-    // Kept loaded until the process ends.
-    static inline ofxhost::Host* s_host = nullptr;
-    static inline ofxhost::Bundle* s_bundle = nullptr;
 };
 
 TEST_F(EffectsBundleTest, ParametersSitInTheirGroupsInTableOrder)

@@ -3,58 +3,17 @@
 
 #include "Modules/ColorManagement/ColorManagementSettings.h"
 
+#include "BundleTestSupport.h"
+
 #include <OfxHost/Host.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <unistd.h>
-
 namespace {
 
-namespace fs = std::filesystem;
 using ofxhost::ParamValue;
 
-// Loaded once for the suite, as in the other bundle tests.
-class MonitoringBundleTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        s_scratch = new fs::path(fs::temp_directory_path() / ("ondrelle-monitoring-" + std::to_string(::getpid())));
-        fs::create_directories(*s_scratch);
-        ::setenv("XDG_DATA_HOME", s_scratch->c_str(), 1);
-        s_host = new ofxhost::Host();
-        s_bundle = ofxhost::Bundle::open(*s_host, PLUGIN_BUNDLE).release();
-    }
-
-    static void TearDownTestSuite()
-    {
-        fs::remove_all(*s_scratch);
-        delete s_scratch;
-    }
-
-    void SetUp() override
-    {
-        ofxhost::Plugin* plugin = s_bundle->find("vexa.ondrelle.1.5");
-        ASSERT_NE(plugin, nullptr);
-        instance = plugin->createInstance(kOfxImageEffectContextFilter);
-        ASSERT_NE(instance, nullptr);
-    }
-
-    void TearDown() override { instance.reset(); }
-
-    void set(const std::string& name, double value)
-    {
-        ASSERT_EQ(instance->setValue(name, ParamValue::number(value)), kOfxStatOK) << name;
-    }
-
-    std::unique_ptr<ofxhost::Instance> instance;
-
-private:
-    static inline fs::path* s_scratch = nullptr;
-    static inline ofxhost::Host* s_host = nullptr;
-    static inline ofxhost::Bundle* s_bundle = nullptr;
+class MonitoringBundleTest : public plugintest::SuiteBundleTest<MonitoringBundleTest> {
 };
 
 TEST_F(MonitoringBundleTest, EveryParameterSitsInItsGroupWithItsDefaultRangeAndVisibility)

@@ -103,6 +103,52 @@ protected:
     std::unique_ptr<ofxhost::Instance> instance_;
 };
 
+// One bundle for a whole suite and a fresh filter instance for each test. Loaded once: libgomp,
+// which the bundle pulls in, leaves its pool threads behind when the bundle is unloaded, so a
+// second load in one process is not safe. `Suite` gives each suite its own bundle and folder.
+template <class Suite>
+class SuiteBundleTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static int suites = 0;
+        s_scratch = new fs::path(fs::temp_directory_path() /
+                                 ("ondrelle-suite-" + std::to_string(::getpid()) + "-" + std::to_string(suites++)));
+        fs::create_directories(*s_scratch);
+        ::setenv("XDG_DATA_HOME", s_scratch->c_str(), 1);
+        s_host = new ofxhost::Host();
+        s_bundle = ofxhost::Bundle::open(*s_host, PLUGIN_BUNDLE).release();
+    }
+
+    static void TearDownTestSuite()
+    {
+        fs::remove_all(*s_scratch);
+        delete s_scratch;
+    }
+
+    void SetUp() override
+    {
+        ofxhost::Plugin* plugin = s_bundle->find("vexa.ondrelle.1.5");
+        ASSERT_NE(plugin, nullptr);
+        instance = plugin->createInstance(kOfxImageEffectContextFilter);
+        ASSERT_NE(instance, nullptr);
+    }
+
+    void TearDown() override { instance.reset(); }
+
+    void set(const std::string& name, double value)
+    {
+        ASSERT_EQ(instance->setValue(name, ofxhost::ParamValue::number(value)), kOfxStatOK) << name;
+    }
+
+    std::unique_ptr<ofxhost::Instance> instance;
+
+private:
+    static inline fs::path* s_scratch = nullptr;
+    static inline ofxhost::Host* s_host = nullptr;
+    static inline ofxhost::Bundle* s_bundle = nullptr;
+};
+
 inline std::vector<std::string> paramNames(const std::vector<ofxhost::ParamInfo>& params)
 {
     std::vector<std::string> names;
