@@ -116,9 +116,12 @@ void PluginFactory_Ondrelle_v15::load()
 
 void PluginFactory_Ondrelle_v15::unload()
 {
-    // An open dialog closes with its neutral result; no thread of ours outlives the bundle.
+    // An open dialog closes with its neutral result; no thread of ours outlives the bundle: the
+    // dialog thread and the cube view's GL render thread go while the log can still take their
+    // last lines.
     setFatalErrorPresenter(nullptr);
     Dialogs::shutdownDialogHost();
+    OndrelleDispatcher::process().stopColorVolumeView();
     if (m_logger) {
         m_logger->close();
         m_logger.reset();

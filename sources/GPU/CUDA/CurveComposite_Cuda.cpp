@@ -42,6 +42,36 @@ CurveCompositeGeometry curveCompositeGeometry(int width, int height, float scale
     return g;
 }
 
+void shrinkImageForOverlay(CompositingTextures& textures, LanczosFilter& lanczos, const CurveCompositeGeometry& g,
+                           cudaStream_t stream, int width, int height, float4* out)
+{
+    TexSurf& full = textures.full();
+    ONDRELLE_CHECK_CUDA(launchWriteBuffToSurface(width, height, out, full.surface(), stream));
+    lanczos.setTransform(g.shrinkScale, g.shrinkOffset);
+    lanczos.resampleInPlace(stream, full);
+    ONDRELLE_CHECK_CUDA(launchWriteTextureToBuff(width, height, full.texture(), out, stream));
+    // Clamping at the borders keeps the image's edges crisp, but every output beyond the
+    // image's footprint repeats its edge: the freed bands are cleared for the canvas.
+    ONDRELLE_CHECK_CUDA(launchClearOutsideRect(width, height, out, g.image, stream));
+}
+
+void addOverlayCanvas(CompositingTextures& textures, const CurveCompositeGeometry& g, cudaTextureObject_t canvas,
+                      int canvasEdge, cudaStream_t stream, int width, int height, float4* out)
+{
+    TexSurf& scaled = textures.largest();
+    const float scale = canvasEdge > 0 ? g.canvasSide / static_cast<float>(canvasEdge) : 0.0f;
+    ONDRELLE_CHECK_CUDA(launchClearSurface(g.largestEdge, g.largestEdge, scaled.surface(), stream));
+    // The resampling writes output (x, y) at (x, y) + offset and skips what lands outside its
+    // launch: a launch that ends just past the canvas computes only the canvas's pixels, the
+    // rest of the m × m surface staying clear.
+    const int extent = static_cast<int>(std::ceil(g.canvasSide)) + kLanczosReach;
+    const int reachX = std::min(g.largestEdge, static_cast<int>(g.canvasOffset.x) + extent);
+    const int reachY = std::min(g.largestEdge, static_cast<int>(g.canvasOffset.y) + extent);
+    ONDRELLE_CHECK_CUDA(launchLanczosFromTexture(reachX, reachY, canvas, scaled.surface(), make_float2(scale, scale),
+                                                 g.canvasOffset, cudaBoundaryModeZero, stream));
+    ONDRELLE_CHECK_CUDA(launchAddFilter(width, height, scaled.surface(), out, stream));
+}
+
 void runCurveComposite(CompositingTextures& textures, LanczosFilter& lanczos, cudaStream_t stream,
                        const OndrelleModulesSettings& settings, const float* splineTable, int splineCount, int width,
                        int height, float4* out)
@@ -56,29 +86,11 @@ void runCurveComposite(CompositingTextures& textures, LanczosFilter& lanczos, cu
         logMessage("Skipping curve composite: the offset and scale leave no room for the image", LogLevel::warning);
         return;
     }
-    TexSurf& full = textures.full();
-    ONDRELLE_CHECK_CUDA(launchWriteBuffToSurface(width, height, out, full.surface(), stream));
-    lanczos.setTransform(g.shrinkScale, g.shrinkOffset);
-    lanczos.resampleInPlace(stream, full);
-    ONDRELLE_CHECK_CUDA(launchWriteTextureToBuff(width, height, full.texture(), out, stream));
-    // Clamping at the borders keeps the image's edges crisp, but every output beyond the
-    // image's footprint repeats its edge: the freed bands are cleared for the canvas.
-    ONDRELLE_CHECK_CUDA(launchClearOutsideRect(width, height, out, g.image, stream));
-
+    shrinkImageForOverlay(textures, lanczos, g, stream, width, height, out);
     TexSurf& canvas = textures.smallest();
-    TexSurf& scaled = textures.largest();
     ONDRELLE_CHECK_CUDA(
         launchGuiCurves(g.canvasEdge, g.canvasEdge, settings, splineTable, splineCount, canvas.surface(), stream));
-    ONDRELLE_CHECK_CUDA(launchClearSurface(g.largestEdge, g.largestEdge, scaled.surface(), stream));
-    // The resampling writes output (x, y) at (x, y) + offset and skips what lands outside its
-    // launch: a launch that ends just past the canvas computes only the canvas's pixels, the
-    // rest of the m × m surface staying clear.
-    const int extent = static_cast<int>(std::ceil(g.canvasSide)) + kLanczosReach;
-    const int reachX = std::min(g.largestEdge, static_cast<int>(g.canvasOffset.x) + extent);
-    const int reachY = std::min(g.largestEdge, static_cast<int>(g.canvasOffset.y) + extent);
-    ONDRELLE_CHECK_CUDA(launchLanczosFromTexture(reachX, reachY, canvas.texture(), scaled.surface(), g.canvasScale,
-                                                 g.canvasOffset, cudaBoundaryModeZero, stream));
-    ONDRELLE_CHECK_CUDA(launchAddFilter(width, height, scaled.surface(), out, stream));
+    addOverlayCanvas(textures, g, canvas.texture(), g.canvasEdge, stream, width, height, out);
 }
 
 } // namespace Vexa

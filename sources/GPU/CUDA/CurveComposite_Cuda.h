@@ -31,6 +31,16 @@ struct CurveCompositeGeometry {
 // band's width, never reaching the shrunken image.
 CurveCompositeGeometry curveCompositeGeometry(int width, int height, float scaleFactor, int offsetWidth);
 
+// The two halves every overlay composite shares (the cube view's too). `out` is the working
+// image, width × height:
+// - the image resampled in place into its band, the freed bands cleared;
+void shrinkImageForOverlay(CompositingTextures& textures, LanczosFilter& lanczos, const CurveCompositeGeometry& g,
+                           cudaStream_t stream, int width, int height, float4* out);
+// - a square canvas of canvasEdge texels, read through `canvas` (texel coordinates, zero outside),
+//   scaled to the geometry's side at its place and added to the colour channels (alpha 1).
+void addOverlayCanvas(CompositingTextures& textures, const CurveCompositeGeometry& g, cudaTextureObject_t canvas,
+                      int canvasEdge, cudaStream_t stream, int width, int height, float4* out);
+
 // Shrinks `out` (the working image, width × height) and lays the curves canvas of `settings`
 // beside it. Without compositing textures it logs "Skipping curve composite: GPU is out of
 // memory" at warning level and leaves the image as it is; launch errors are logged.

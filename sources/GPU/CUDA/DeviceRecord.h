@@ -35,6 +35,9 @@ struct DeviceRecord {
     std::unique_ptr<TF3DLutCache> smoothingCache;
     // The overlay composites' textures: made by the first composite, released with the buffers.
     std::unique_ptr<CompositingTextures> compositing;
+    // This record holds a reference on the process-wide cube view (taken when it first shows
+    // the cube, given back with the buffers).
+    bool viewerRegistered = false;
     // Recorded on the host stream at the end of each run. Renders may arrive on different host
     // streams; the next run waits for it before touching this record's buffers, and nothing is
     // freed before it has passed.

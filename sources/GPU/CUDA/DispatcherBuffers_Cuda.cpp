@@ -3,6 +3,7 @@
 
 #include "DispatcherCommon.h"
 
+#include "ColorVolumeViewer.h"
 #include "Errors/CudaErrorCheck.h"
 #include "Errors/CudaMemoryException.h"
 #include "Log/LogMessage.h"
@@ -124,6 +125,9 @@ void OndrelleDispatcher::teardown(DeviceRecord& record)
     // A kernel of an earlier run may still be queued on another stream and read these buffers.
     if (record.lastRunRecorded)
         ONDRELLE_CHECK_CUDA(cudaEventSynchronize(record.lastRunDone));
+    if (record.viewerRegistered)
+        ColorVolumeViewer::process().releaseReference();
+    record.viewerRegistered = false;
     record.compositing.reset();
     record.filters.reset();
     if (record.smoothingCache)

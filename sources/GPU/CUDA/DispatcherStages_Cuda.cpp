@@ -8,6 +8,7 @@
 #include "MonitoringTools_Cuda.h"
 #include "Modules/Contrast/ContrastMath.h"
 #include "OndrelleKernels_Cuda.h"
+#include "SmoothedTable_Cuda.h"
 #include "TF3DKernels_Cuda.h"
 
 #include <string>
@@ -38,19 +39,14 @@ void runWithOptionalSplit(DeviceRecord& record, cudaStream_t stream, const Frame
 void run3DStage(DeviceRecord& record, cudaStream_t stream, const OndrelleModulesSettings& settings,
                 const FrameBuffers& frame, RunChecks& checks)
 {
-    DeviceFilters& filters = *record.filters;
     const TF3DSettings& tf3D = settings.tf3D;
-    const TexSurf3D* table = record.smoothingCache->getLut(
-        stream, filters.device(), filters.scratchLattice(), filters.tableSmoothing(), tf3D, DeviceFilters::kTableSize,
-        [&tf3D](int size, TexSurf3D& lattice, cudaStream_t s) {
-            return launchTF3DMainModulePrep(size, lattice.surface(), tf3D, s);
-        });
+    const TexSurf3D* table = smoothedTableFor(record, stream, tf3D);
     if (!table) {
         checks.stageLeftOut();
         return;
     }
     runWithOptionalSplit(record, stream, frame, tf3D.freqBlend, splitAllowed(settings.renderContext),
-                         filters.lowPass3D(), [&] {
+                         record.filters->lowPass3D(), [&] {
                              checks.check(launchTF3DMainModuleExec(frame.width, frame.height,
                                                                    DeviceFilters::kTableSize, frame.output,
                                                                    table->surface(), tf3D, stream),

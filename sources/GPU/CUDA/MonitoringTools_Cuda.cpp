@@ -1,5 +1,6 @@
 #include "MonitoringTools_Cuda.h"
 
+#include "CubeComposite_Cuda.h"
 #include "CurveComposite_Cuda.h"
 #include "Errors/CudaErrorCheck.h"
 #include "GuiOverlayKernels_Cuda.h"
@@ -21,7 +22,15 @@ void runMonitoringTools(DeviceRecord& record, cudaStream_t stream, const Ondrell
 {
     ONDRELLE_CHECK_CUDA(
         launchGuiOverlay(width, height, source, out, settings, record.splineTable, record.splineCount, stream));
-    if (settings.gui.showCube || !settings.gui.showCurves)
+    if (settings.gui.showCube) {
+        try {
+            runCubeComposite(record, stream, settings, width, height, out);
+        } catch (const std::exception& failure) {
+            logMessage(std::string("Skipping cube composite: ") + failure.what(), LogLevel::warning);
+        }
+        return;
+    }
+    if (!settings.gui.showCurves)
         return;
     if (!record.compositing)
         record.compositing = std::make_unique<CompositingTextures>(record.filters->device());

@@ -1,7 +1,9 @@
-// The dispatcher's lifetime: the process's instance and the release of every device's resources.
+// The dispatcher's lifetime: the process's instance, the release of every device's resources,
+// and the cube view's thread at unload.
 
 #include "OndrelleDispatcher_Cuda.h"
 
+#include "ColorVolumeViewer.h"
 #include "Errors/FatalErrorPresenter.h"
 
 #include <string>
@@ -30,6 +32,14 @@ OndrelleDispatcher::~OndrelleDispatcher()
     }
     if (m_lutExportStream)
         cudaStreamDestroy(m_lutExportStream);
+}
+
+void OndrelleDispatcher::stopColorVolumeView()
+{
+    std::lock_guard lock(m_lock);
+    for (auto& [device, record] : m_devices)
+        record->viewerRegistered = false;
+    ColorVolumeViewer::process().shutdown();
 }
 
 } // namespace Vexa

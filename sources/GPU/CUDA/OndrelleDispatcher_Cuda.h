@@ -10,6 +10,8 @@
 //   dispatcher.releaseDevice(device);
 // Host main thread, LUT export:
 //   const bool exported = dispatcher.runLutExport(settings, spline, size, copyEntries);
+// Unload:
+//   OndrelleDispatcher::process().stopColorVolumeView();
 //
 // Every operation takes the one dispatcher lock, so renders of all instances and devices go
 // through the GPU part one at a time, and a render never runs on buffers another render resized.
@@ -100,6 +102,10 @@ public:
 
     // Gives up the device's buffers (its clearance stays, so the next render rebuilds them).
     void releaseDevice(int device);
+
+    // Unload: the cube view's GL render thread is stopped and joined and the view released,
+    // whatever device records still use it; a later render that shows the cube starts it again.
+    void stopColorVolumeView();
 
     std::optional<DeviceStatus> deviceStatus(int device) const;
 
