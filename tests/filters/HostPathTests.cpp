@@ -4,6 +4,7 @@
 #include "FilterTest.h"
 
 #include "Filters/GaussianFilter_Cuda.h"
+#include "Filters/LanczosFilter_Cuda.h"
 #include "Filters/SpatialFilterPool_Cuda.h"
 #include "Kernels/SpatialKernels_Cuda.h"
 
@@ -156,6 +157,50 @@ TEST_F(FilterTest, HostPathsOfPassesAndCopiesMatchTheKernelsAroundInfinitiesAndN
                       cudaSuccess);
             return download(twice).pixels;
         });
+    }
+}
+
+TEST_F(FilterTest, HostPathsOfTheLanczosResamplingsMatchTheKernels)
+{
+    struct Case {
+        const char* what;
+        float2 scale, offset;
+    };
+    // The composite's shrink and canvas scales, enlargement, a copy, and shifts that push part
+    // of the output off either edge.
+    const Case cases[] = {{"shrink", make_float2(0.67f, 0.67f), make_float2(40.6f, 9.3f)},
+                          {"canvas", make_float2(0.587f, 0.587f), make_float2(12.0f, 3.0f)},
+                          {"small and unequal", make_float2(0.19f, 0.41f), make_float2(-7.9f, 0.0f)},
+                          {"enlarge", make_float2(1.7f, 2.0f), make_float2(0.0f, -5.5f)},
+                          {"copy", make_float2(1.0f, 1.0f), make_float2(0.0f, 0.0f)}};
+    constexpr int width = 67, height = 29;
+    for (const bool specials : {false, true}) {
+        const Image in = testImage(width, height, specials);
+        const TexSurf surfaceSource(kDevice, width, height, 4);
+        const TexSurf textureSource(kDevice, width, height, 4, cudaAddressModeBorder, false);
+        upload(in, surfaceSource);
+        upload(in, textureSource);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (specials ? ", with infinities and NaN" : ""));
+            for (const cudaSurfaceBoundaryMode mode : {cudaBoundaryModeClamp, cudaBoundaryModeZero}) {
+                expectHostPathMatchesKernel(width, [&] {
+                    const TexSurf target(kDevice, width, height, 4);
+                    upload(Image(width, height, make_float4(-1, -1, -1, -1)), target);
+                    EXPECT_EQ(Vexa::launchLanczosFromSurface(width, height, surfaceSource.surface(), target.surface(),
+                                                             c.scale, c.offset, mode, nullptr),
+                              cudaSuccess);
+                    return download(target).pixels;
+                });
+            }
+            expectHostPathMatchesKernel(width, [&] {
+                const TexSurf target(kDevice, width, height, 4);
+                upload(Image(width, height, make_float4(-1, -1, -1, -1)), target);
+                EXPECT_EQ(Vexa::launchLanczosFromTexture(width, height, textureSource.texture(), target.surface(),
+                                                         c.scale, c.offset, cudaBoundaryModeZero, nullptr),
+                          cudaSuccess);
+                return download(target).pixels;
+            });
+        }
     }
 }
 

@@ -24,9 +24,11 @@ struct Canvas {
 
 const float kIdentitySpline[] = {0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f};
 
-Canvas draw(int n, const OndrelleModulesSettings& s)
+// `hostPaths` false draws through the kernel's own threads.
+Canvas draw(int n, const OndrelleModulesSettings& s, bool hostPaths = true)
 {
     ondrelle_standin::hooks::resetAll();
+    ondrelle_standin::hooks::useHostPaths(hostPaths);
     float* spline = nullptr;
     EXPECT_EQ(cudaMalloc(reinterpret_cast<void**>(&spline), sizeof(kIdentitySpline)), cudaSuccess);
     cudaMemcpy(spline, kIdentitySpline, sizeof(kIdentitySpline), cudaMemcpyHostToDevice);
@@ -213,6 +215,36 @@ TEST(CurvesCanvas, BackgroundOpacityDoesNotChangeTheCanvasAndHiddenCurvesLeaveIt
     const Canvas bare = draw(n, s);
     for (const float4& p : bare.pixels)
         ASSERT_EQ(p.x, gui::kCanvasGrey);
+}
+
+// The stand-in's host path draws from per-column samples: each pixel must still be the kernel's.
+TEST(CurvesCanvas, HostPathDrawsTheKernelsPixels)
+{
+    OndrelleModulesSettings channels = curvesOn();
+    channels.contrast = contrastOf(1.4f, 0.3f, 0.01f);
+    channels.dominantColors.enabled = true;
+    channels.dominantColors.global_blend = 1.0f;
+    channels.dominantColors.highEnabled = true;
+    channels.dominantColors.highSat = 2.0f;
+    channels.dominantColors.lowEnabled = true;
+    channels.dominantColors.lowSat = 1.5f;
+    channels.dominantColors.lowHue = 200.0f;
+    OndrelleModulesSettings single = channels;
+    single.gui.curveDisplayOptions = 1;
+    OndrelleModulesSettings extended = channels;
+    extended.gui.curveExtended = true;
+    OndrelleModulesSettings hidden = channels;
+    hidden.gui.showCurves = false;
+    for (const OndrelleModulesSettings& s : {channels, single, extended, hidden}) {
+        for (const int n : {1, 37, 160}) {
+            const Canvas kernel = draw(n, s, false);
+            const Canvas hostPath = draw(n, s);
+            for (size_t i = 0; i < kernel.pixels.size(); ++i) {
+                const float4 k = kernel.pixels[i], h = hostPath.pixels[i];
+                ASSERT_TRUE(k.x == h.x && k.y == h.y && k.z == h.z && k.w == h.w) << "n " << n << ", pixel " << i;
+            }
+        }
+    }
 }
 
 } // namespace

@@ -5,6 +5,10 @@
 #include "Kernels/ImageGrid.h"
 #include "Modules/Gui/GuiCurves.h"
 
+#if defined(ONDRELLE_GPU_STANDIN)
+#include "GuiCurvesRows_StandIn.h"
+#endif
+
 // The canvas is square (width = height = n); the plot is laid out on its width.
 __global__ void k_GUICurvesRenderAndDraw(int width, int height,
                                          ONDRELLE_KERNEL_RECORD(Vexa::OndrelleModulesSettings) settings,
@@ -28,8 +32,16 @@ cudaError_t launchGuiCurves(int width, int height, const OndrelleModulesSettings
     if (width <= 0 || height <= 0)
         return cudaGetLastError();
     const auto blocks = [](int n) { return static_cast<unsigned>((n + kCanvasBlockSide - 1) / kCanvasBlockSide); };
-    ONDRELLE_LAUNCH(k_GUICurvesRenderAndDraw, dim3(blocks(width), blocks(height), 1),
-                    dim3(kCanvasBlockSide, kCanvasBlockSide, 1), 0, stream, width, height, settings, splineTable,
+    const dim3 grid(blocks(width), blocks(height), 1), block(kCanvasBlockSide, kCanvasBlockSide, 1);
+#if defined(ONDRELLE_GPU_STANDIN)
+    // The spline table is device memory, which in the stand-in is the host's.
+    if (width == height && ondrelle_standin::surfaceHoldsFloat4(destination, width, height) &&
+        ondrelle_standin::launchHostTasks<k_GUICurvesRenderAndDraw>(
+            "k_GUICurvesRenderAndDraw", grid, block, 0, stream,
+            standin::CurvesCanvasRows(width, settings, SplineTable{splineTable, splineCount}, destination)))
+        return cudaGetLastError();
+#endif
+    ONDRELLE_LAUNCH(k_GUICurvesRenderAndDraw, grid, block, 0, stream, width, height, settings, splineTable,
                     splineCount, destination);
     return cudaGetLastError();
 }

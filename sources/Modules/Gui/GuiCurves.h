@@ -3,7 +3,7 @@
 // curve, the colour tone curves, the effects) plotted from input to output ACEScct value, one
 // curve per channel, on a square grey canvas. Each pixel evaluates the chain at its own input
 // and one pixel either side, so it knows the local slope and draws an anti-aliased line of
-// constant width without a second pass. Shared by the canvas kernel and the tests.
+// constant width without a second pass (a CPU works those samples out once per column). Shared by the canvas kernel and the tests.
 
 #include <cuda_runtime.h>
 
@@ -115,9 +115,23 @@ __host__ __device__ __forceinline__ float curveCoverage(float below, float at, f
     return lineCoverage(d, kCurveInset, h);
 }
 
-// One canvas pixel.
-__host__ __device__ __forceinline__ float3 curvesCanvasPixel(int x, int y, const CurvePlot& plot,
-                                                            const OndrelleModulesSettings& s, SplineTable table)
+// The chain one pixel below, at and one pixel above a column's input: all a column's pixels need
+// of the look.
+struct CurveSamples {
+    float3 below, at, above;
+};
+
+__host__ __device__ __forceinline__ CurveSamples curveSamples(const CurvePlot& plot, int x,
+                                                              const OndrelleModulesSettings& s, SplineTable table)
+{
+    const float u = plotInput(plot, x);
+    return {curveChain(u - plot.h, s, table), curveChain(u, s, table), curveChain(u + plot.h, s, table)};
+}
+
+// One canvas pixel, its column's samples from `samples()` (asked only inside the plot).
+template <class Samples>
+__host__ __device__ __forceinline__ float3 curvesCanvasPixelFrom(int x, int y, const CurvePlot& plot,
+                                                                 const OndrelleModulesSettings& s, Samples samples)
 {
     float3 colour = greyOf(kCanvasGrey);
     if (!s.gui.showCurves || !insidePlot(plot, x, y))
@@ -130,15 +144,13 @@ __host__ __device__ __forceinline__ float3 curvesCanvasPixel(int x, int y, const
     if (fabsf(u - kGuideGrey) <= kMidGreyMarkReach)
         colour = mixToward(colour, greyOf(kGuideGrey), lineCoverage(fabsf(v - kGuideGrey), kGuideInset, kGuideWidth * h));
 
-    const float3 below = curveChain(u - h, s, table);
-    const float3 at = curveChain(u, s, table);
-    const float3 above = curveChain(u + h, s, table);
+    const CurveSamples c = samples();
     if (drawsChannelCurves(s)) {
         const float3 hues[3] = {make_float3(0.55f, 0.05f, 0.05f), make_float3(0.05f, 0.55f, 0.05f),
                                 make_float3(0.05f, 0.05f, 0.55f)};
-        const float b[3] = {below.x, below.y, below.z};
-        const float a[3] = {at.x, at.y, at.z};
-        const float o[3] = {above.x, above.y, above.z};
+        const float b[3] = {c.below.x, c.below.y, c.below.z};
+        const float a[3] = {c.at.x, c.at.y, c.at.z};
+        const float o[3] = {c.above.x, c.above.y, c.above.z};
         for (int k = 0; k < 3; ++k) {
             // Where a channel reaches 0 or below, its curve turns grey: clipped blacks show.
             const float3 ink = a[k] > 0.0f ? hues[k] : greyOf(kAxisGrey);
@@ -146,12 +158,19 @@ __host__ __device__ __forceinline__ float3 curvesCanvasPixel(int x, int y, const
         }
     } else {
         colour = mixToward(colour, greyOf(kAxisGrey),
-                           kSingleCurveCoverage * curveCoverage(below.x, at.x, above.x, v, h));
+                           kSingleCurveCoverage * curveCoverage(c.below.x, c.at.x, c.above.x, v, h));
     }
 
     colour = mixToward(colour, greyOf(kAxisGrey), lineCoverage(u, kGuideInset, h));
     colour = mixToward(colour, greyOf(kAxisGrey), lineCoverage(v, kGuideInset, h));
     return colour;
+}
+
+// One canvas pixel, evaluating its column's samples itself.
+__host__ __device__ __forceinline__ float3 curvesCanvasPixel(int x, int y, const CurvePlot& plot,
+                                                            const OndrelleModulesSettings& s, SplineTable table)
+{
+    return curvesCanvasPixelFrom(x, y, plot, s, [&] { return curveSamples(plot, x, s, table); });
 }
 
 } // namespace Vexa::gui

@@ -8,6 +8,10 @@
 
 #include <OndrelleLaunch.h>
 
+#if defined(ONDRELLE_GPU_STANDIN)
+#include "Filters/LanczosRows_StandIn.h"
+#endif
+
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -62,6 +66,25 @@ constexpr int kFourChannels = 4;
 
 bool validScale(float s) { return std::isfinite(s) && s > 0.0f; }
 
+#if defined(ONDRELLE_GPU_STANDIN)
+// The stand-in's host path of a Lanczos launch; false when the kernel must run instead.
+template <auto Kernel, class MakeTaps>
+bool runLanczosHostPath(const char* name, int width, int height, float2 scale, float2 offset,
+                        cudaSurfaceObject_t destination, cudaStream_t stream, MakeTaps makeTaps)
+{
+    const standin::LanczosWindows windows(width, height, scale, offset);
+    if (!windows.fitsHostPath() || !standin::surfaceFits(destination, width, height) ||
+        !ondrelle_standin::hostPathsEnabled())
+        return false;
+    std::optional<standin::LanczosTaps> taps = standin::LanczosTaps();
+    if (windows.storesAny())
+        taps = makeTaps(windows.firstTapColumn(), windows.lastTapColumn(), windows.firstTapRow(), windows.lastTapRow());
+    return taps && ondrelle_standin::launchHostTasks<Kernel>(name, imageGrid(width, height), imageBlock(), 0, stream,
+                                                             standin::LanczosRows(windows, std::move(*taps),
+                                                                                  destination));
+}
+#endif
+
 } // namespace
 
 cudaError_t launchLanczosFromSurface(int width, int height, cudaSurfaceObject_t source, cudaSurfaceObject_t destination,
@@ -70,6 +93,15 @@ cudaError_t launchLanczosFromSurface(int width, int height, cudaSurfaceObject_t 
 {
     if (width <= 0 || height <= 0)
         return cudaSuccess;
+#if defined(ONDRELLE_GPU_STANDIN)
+    if (validScale(scale.x) && validScale(scale.y) &&
+        runLanczosHostPath<k_lanczosFilter>("k_lanczosFilter", width, height, scale, offset, destination, stream,
+                                            [&](int iFirst, int iLast, int jFirst, int jLast) {
+                                                return standin::LanczosTaps::fromSurface(source, boundaryMode, iFirst,
+                                                                                         iLast, jFirst, jLast);
+                                            }))
+        return cudaGetLastError();
+#endif
     ONDRELLE_LAUNCH(k_lanczosFilter, imageGrid(width, height), imageBlock(), 0, stream, width, height, source,
                     destination, scale, offset, boundaryMode);
     return cudaGetLastError();
@@ -81,6 +113,15 @@ cudaError_t launchLanczosFromTexture(int width, int height, cudaTextureObject_t 
 {
     if (width <= 0 || height <= 0)
         return cudaSuccess;
+#if defined(ONDRELLE_GPU_STANDIN)
+    if (validScale(scale.x) && validScale(scale.y) &&
+        runLanczosHostPath<k_lanczosFilter_Tex>(
+            "k_lanczosFilter_Tex", width, height, scale, offset, destination, stream,
+            [&](int iFirst, int iLast, int jFirst, int jLast) -> std::optional<standin::LanczosTaps> {
+                return standin::LanczosTaps::fromTexture(source, iFirst, iLast, jFirst, jLast);
+            }))
+        return cudaGetLastError();
+#endif
     ONDRELLE_LAUNCH(k_lanczosFilter_Tex, imageGrid(width, height), imageBlock(), 0, stream, width, height, source,
                     destination, scale, offset, boundaryMode);
     return cudaGetLastError();

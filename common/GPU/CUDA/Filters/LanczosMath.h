@@ -9,6 +9,8 @@ namespace Vexa::lanczos {
 
 constexpr float kLobes = 3.0f;
 constexpr float kPi = 3.14159265358979f;
+// Windows up to this many taps across (scales of 3/16 and up) keep their horizontal weights.
+constexpr int kCachedTaps = 32;
 
 // sin(πt), exactly 0 at every integer t, so a tap on a whole texel weighs exactly nothing and
 // resampling at scale 1 is an exact copy.
@@ -49,14 +51,22 @@ __host__ __device__ inline float4 resamplePixel(int x, int y, float2 scale, Fetc
     const float ax = filterScale(scale.x), ay = filterScale(scale.y);
     const int nx = halfWidth(scale.x), ny = halfWidth(scale.y);
     const int baseX = static_cast<int>(floorf(u)), baseY = static_cast<int>(floorf(v));
+    // The horizontal weights are the same on every row of the window: worked out once.
+    const int firstX = firstTap(nx);
+    const bool cached = lastTap(nx) - firstX + 1 <= kCachedTaps;
+    float weightsX[kCachedTaps];
+    if (cached)
+        for (int m = firstX; m <= lastTap(nx); ++m)
+            weightsX[m - firstX] = kernel(ax * (static_cast<float>(baseX + m) - u));
     float4 sum = make_float4(0.0f, 0.0f, 0.0f, 0.0f);
     float weightSum = 0.0f;
     for (int n = firstTap(ny); n <= lastTap(ny); ++n) {
         const float wy = kernel(ay * (static_cast<float>(baseY + n) - v));
         if (wy == 0.0f)
             continue;
-        for (int m = firstTap(nx); m <= lastTap(nx); ++m) {
-            const float w = wy * kernel(ax * (static_cast<float>(baseX + m) - u));
+        for (int m = firstX; m <= lastTap(nx); ++m) {
+            const float wx = cached ? weightsX[m - firstX] : kernel(ax * (static_cast<float>(baseX + m) - u));
+            const float w = wy * wx;
             if (w == 0.0f)
                 continue;
             const float4 c = fetch(baseX + m, baseY + n);
