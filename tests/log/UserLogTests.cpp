@@ -204,6 +204,31 @@ TEST_F(UserLogTest, LinesFromManyThreadsStayWhole)
     EXPECT_EQ(seen.size(), static_cast<std::size_t>(threads * linesPerThread));
 }
 
+// A link planted at the log's path, dangling or pointing at a file of the user's, is refused
+// with one line on standard error; neither it nor what it points to is touched.
+TEST_F(UserLogTest, ALinkAtTheLogPathIsRefusedAndItsTargetLeftAlone)
+{
+    const fs::path current = logFolder() / "Vexa_Ondrelle15_DaVinciResolve.log";
+    const fs::path precious = m_scratch.path() / "thesis.txt";
+    Testing::writeWholeFile(precious, "years of work");
+    for (const fs::path& target : {precious, m_scratch.path() / "created-through-link"}) {
+        fs::remove(current);
+        fs::create_symlink(target, current);
+        ::testing::internal::CaptureStderr();
+        UserLog log;
+        EXPECT_FALSE(log.open(m_userFolder, m_identity));
+        logMessage("dropped");
+        log.close();
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(linesOf(said).size(), 1u) << said;
+        EXPECT_NE(said.find("symbolic link"), std::string::npos) << said;
+        EXPECT_TRUE(fs::is_symlink(current));
+        EXPECT_EQ(fileNamesIn(logFolder()).size(), 1u) << "the link is not archived either";
+    }
+    EXPECT_EQ(Testing::readWholeFile(precious), "years of work");
+    EXPECT_FALSE(fs::exists(m_scratch.path() / "created-through-link"));
+}
+
 // The only test that reaches the once-per-process notice.
 TEST(UserLogWithoutUserFolder, WritesNoFileAndSaysSoOnce)
 {

@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "TestBundle.h"
 #include "ofxParam.h"
 
@@ -23,7 +26,7 @@ TEST(Bundle, LoadsDescribesAndSkipsForeignRecords) {
               ElementsAre(kOfxActionLoad, kOfxActionDescribe, kOfxImageEffectActionDescribeInContext));
 
   const auto params = t.plugin->params(kOfxImageEffectContextGeneral);
-  ASSERT_EQ(params.size(), 13u);
+  ASSERT_EQ(params.size(), 14u);
   EXPECT_EQ(params[0].name, "gain");
   EXPECT_EQ(params[0].label, "Gain");
   EXPECT_EQ(params[0].defaultValue, ParamValue::number(1.0));
@@ -264,6 +267,34 @@ TEST(Render, IdentityCopiesTheSourceAndMissingImagesFail) {
 
   instance->setValue("bypass", ParamValue::number(0));
   EXPECT_EQ(instance->render(0.0, {1, 1}, {0, 0, 4, 4}, nullptr, &output), kOfxStatFailed);
+}
+
+// Images belong to the action that fetched them: a parameter change ending on another thread
+// while a frame renders must not take the frame's images away.
+TEST(Render, ImagesStayWithTheirRenderWhileAnotherThreadChangesParameters) {
+  LoadedTestPlugin t;
+  auto instance = t.filter();
+  ofxhost::Image source = ofxhost::Image::rgba(4, 4);
+  source.fill(0.25f, 0.5f, 0.75f, 1.0f);
+  ofxhost::Image output = ofxhost::Image::rgba(4, 4);
+  instance->setValue("hold", ParamValue::number(1));
+  instance->clearLogs();
+
+  OfxStatus rendered = kOfxStatFailed;
+  std::atomic<bool> done{false};
+  std::thread renderThread([&] {
+    rendered = instance->render(0.0, {1, 1}, {0, 0, 4, 4}, source, output);
+    done = true;
+  });
+  while (!done && !hasMessage(instance->messages(), "holding images")) std::this_thread::yield();
+  // Ends an action on this thread while the render holds its two images.
+  instance->setValue("gain", ParamValue::number(2.0));
+  instance->setValue("hold", ParamValue::number(0));
+  renderThread.join();
+
+  EXPECT_EQ(rendered, kOfxStatOK);
+  EXPECT_FLOAT_EQ(output.floatPixel(3, 3)[2], 0.75f) << "the gain the render read before holding";
+  for (const auto& action : instance->actions()) EXPECT_EQ(action.imagesNotReleased, 0) << action.action;
 }
 
 TEST(Render, OffersTheRowLayoutItIsGiven) {

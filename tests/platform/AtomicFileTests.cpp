@@ -1,19 +1,25 @@
 #include "Platform/AtomicFile.h"
+#include "Platform/TemporaryFileCleanup.h"
 
 #include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 using Vexa::Platform::AtomicFileWriter;
 using Vexa::Platform::openForAppendNoFollow;
+using Vexa::Platform::openForWritingNoFollow;
 using Vexa::Platform::writeFileAtomically;
 using Vexa::Testing::ScratchFolder;
 namespace fs = std::filesystem;
@@ -102,9 +108,13 @@ TEST(AtomicFile, SymbolicLinksAreNeverFollowed)
     std::string error;
     EXPECT_FALSE(writeFileAtomically(link.string(), "overwritten", error));
     EXPECT_NE(error.find("symbolic link"), std::string::npos) << error;
-    EXPECT_EQ(openForAppendNoFollow(link.string(), error), -1);
-    EXPECT_EQ(openForAppendNoFollow(dangling.string(), error), -1);
-    EXPECT_NE(error.find("symbolic link"), std::string::npos) << error;
+    for (const auto& open : {openForAppendNoFollow, openForWritingNoFollow}) {
+        for (const fs::path& path : {link, dangling}) {
+            error.clear();
+            EXPECT_EQ(open(path.string(), error), -1) << path;
+            EXPECT_NE(error.find("symbolic link"), std::string::npos) << error;
+        }
+    }
 
     EXPECT_EQ(contentsOf(victim), "precious");
     EXPECT_FALSE(fs::exists(scratch.path() / "created-through-link"));
@@ -125,6 +135,53 @@ TEST(AtomicFile, AppendCreatesAndAppends)
     EXPECT_EQ(contentsOf(log), "one\ntwo\n");
     std::string error;
     EXPECT_EQ(openForAppendNoFollow(scratch.str(), error), -1); // a folder is not a log file
+}
+
+TEST(AtomicFile, WritingFromTheStartCreatesOrTruncatesRegularFilesOnly)
+{
+    ScratchFolder scratch;
+    const fs::path log = scratch.path() / "user.log";
+    for (const char* text : {"a longer first text\n", "second\n"}) {
+        std::string error;
+        const int descriptor = openForWritingNoFollow(log.string(), error);
+        ASSERT_GE(descriptor, 0) << error;
+        ASSERT_EQ(::write(descriptor, text, std::strlen(text)), static_cast<ssize_t>(std::strlen(text)));
+        ::close(descriptor);
+        EXPECT_EQ(contentsOf(log), text);
+    }
+    // A FIFO would block an ordinary open for writing until a reader came: refused at once.
+    const fs::path fifo = scratch.path() / "fifo.log";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const auto& open : {openForAppendNoFollow, openForWritingNoFollow}) {
+        std::string error;
+        EXPECT_EQ(open(fifo.string(), error), -1);
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+// A renderer stopped by its user or its farm while writing leaves no temporary file behind.
+TEST(AtomicFile, TerminationSignalsRemoveTheTemporaryFile)
+{
+    for (const int signalNumber : {SIGTERM, SIGINT}) {
+        ScratchFolder scratch;
+        const fs::path target = scratch.path() / "frame.exr";
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Vexa::Platform::removeTemporaryFilesOnTermination();
+            AtomicFileWriter file(target.string());
+            std::string error;
+            if (!file.open(error) || !file.write("half a frame", error))
+                ::_exit(10);
+            ::raise(signalNumber);
+            ::_exit(11); // not reached: the signal ends the process
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+        EXPECT_EQ(WTERMSIG(status), signalNumber);
+        EXPECT_EQ(entriesIn(scratch.path()), 0u) << strsignal(signalNumber);
+    }
 }
 
 } // namespace

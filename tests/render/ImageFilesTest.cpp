@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sys/stat.h>
 
 using namespace Vexa::Render;
 using ::testing::HasSubstr;
@@ -94,6 +95,64 @@ TEST(ImageFiles, FailedWriteLeavesTheEarlierFileAndNoLeftovers) {
   std::filesystem::create_directories(folder / "busy.exr/inside");
   EXPECT_EQ(codeOf([&] { writeImage(folder / "busy.exr", smallImage(), SampleFormat::Float); }), ExitCode::File);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 2);
+}
+
+// Hostile inputs: each is refused before anything is allocated from its header, with a reason.
+TEST(ImageFiles, HostileInputsAreRefusedWithAReason) {
+  ScratchFolder folder("hostile");
+  const auto writeBytes = [&](const std::string& name, const std::string& bytes) {
+    std::ofstream(folder / name, std::ios::binary) << bytes;
+    return folder / name;
+  };
+  // A valid 4x2 PFM, then the same file cut in half.
+  const std::string pfm = folder / "whole.pfm";
+  writeImage(pfm, RgbaImage(4, 2), SampleFormat::Float);
+  std::ifstream whole(pfm, std::ios::binary);
+  const std::string wholeBytes((std::istreambuf_iterator<char>(whole)), {});
+  const std::string exr = folder / "whole.exr";
+  writeImage(exr, smallImage(), SampleFormat::Float);
+  std::ifstream wholeExr(exr, std::ios::binary);
+  const std::string exrBytes((std::istreambuf_iterator<char>(wholeExr)), {});
+  ASSERT_EQ(::mkfifo((folder / "fifo.exr").c_str(), 0600), 0);
+
+  struct Case {
+    std::string path;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"/dev/zero", "not a regular file"},
+      {folder / "fifo.exr", "not a regular file"},
+      {writeBytes("huge.pfm", "PF\n16384 16384\n-1.0\n" + std::string(1200, '\0')), "truncated"},
+      {writeBytes("wide.pfm", "PF\n16385 1\n-1.0\n" + std::string(16385 * 12, '\0')), "16384"},
+      {writeBytes("cut.pfm", wholeBytes.substr(0, wholeBytes.size() / 2)), "truncated"},
+      {writeBytes("cut.exr", exrBytes.substr(0, exrBytes.size() - 40)), ""},
+  };
+  for (const Case& c : cases) {
+    std::string message;
+    EXPECT_EQ(codeOf([&] { readImage(c.path); }, &message), ExitCode::File) << c.path;
+    EXPECT_THAT(message, HasSubstr("\"" + c.path + "\": ")) << c.path;
+    EXPECT_THAT(message, HasSubstr(c.reason)) << c.path;
+    EXPECT_GT(message.size(), ("cannot read \"" + c.path + "\": ").size() + 4) << "no reason given: " << message;
+  }
+}
+
+// The longest name a folder entry may have still works: the temporary name is short.
+TEST(ImageFiles, OutputsAreWrittenNeverThroughALinkAndLongNamesWork) {
+  ScratchFolder folder("names");
+  const std::string longName = folder / (std::string(245, 'n') + ".exr");
+  ASSERT_EQ(std::filesystem::path(longName).filename().string().size(), 249u);
+  writeImage(longName, smallImage(), SampleFormat::Float);
+  EXPECT_EQ(readImage(longName).pixels, smallImage().pixels);
+
+  const std::string victim = folder / "victim.txt";
+  std::ofstream(victim) << "precious";
+  std::filesystem::create_symlink(victim, folder / "link.exr");
+  std::string message;
+  EXPECT_EQ(codeOf([&] { writeImage(folder / "link.exr", smallImage(), SampleFormat::Float); }, &message),
+            ExitCode::File);
+  EXPECT_THAT(message, HasSubstr("symbolic link"));
+  std::ifstream in(victim);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "precious");
 }
 
 }  // namespace

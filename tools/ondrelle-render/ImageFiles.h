@@ -6,8 +6,13 @@
 
 namespace Vexa::Render {
 
-// Any format OpenImageIO reads. Grey gives R = G = B; without an alpha channel alpha is 1.
-// The data window is the image. Throws a file error naming the file.
+// The plug-in renders images of at most this many pixels on each side.
+inline constexpr int kMaxImageEdge = 16384;
+
+// Any format OpenImageIO reads, from a regular file only. Grey gives R = G = B; without an alpha
+// channel alpha is 1. The data window is the image. The header is checked against
+// kMaxImageEdge and, for formats that store samples plainly, against the file's size before
+// anything is allocated. Throws a file error naming the file and the reason.
 RgbaImage readImage(const std::string& path);
 
 enum class SampleFormat { Float, UInt8 };
@@ -21,9 +26,11 @@ inline constexpr const char* kDefaultExrCompression = "piz";
 // compress and decompress.
 void useAllCoresForImageFiles();
 
-// Writes through a temporary file beside the target and renames it, so a failed write never
-// leaves a truncated image or destroys an earlier one. Formats without alpha (PFM) get RGB;
-// formats without float samples get the nearest integer type OpenImageIO offers.
+// Writes through a short-named temporary file beside the target (never through a symbolic link
+// at the target), checks it (every write, then the header read back) and renames it, so a
+// failed write (a full disk) never leaves a truncated image or destroys an earlier one.
+// Formats without alpha (PFM) get RGB; formats without float samples get the nearest integer
+// type OpenImageIO offers.
 // withAlpha = false writes RGB only. EXR files get `exrCompression` (an OpenEXR compression
 // name). Throws a file error naming the file.
 void writeImage(const std::string& path, const RgbaImage& image, SampleFormat format, bool withAlpha = true,

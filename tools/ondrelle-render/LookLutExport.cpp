@@ -2,9 +2,10 @@
 
 #include "RenderError.h"
 
+#include "Platform/AtomicFile.h"
+
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,9 +39,10 @@ public:
     m_file = (std::filesystem::temp_directory_path() /
               ("ondrelle-render-" + std::to_string(::getpid()) + "-lut-export.answers"))
                  .string();
-    std::ofstream out(m_file, std::ios::trunc);
-    out << "file " << path << "\nok\n";
-    if (!out) throw fileError("cannot write the dialog answers \"" + m_file + "\"");
+    // The shared temporary folder: never written through a link someone else left at the name.
+    std::string error;
+    if (!Platform::writeFileAtomically(m_file, "file " + path + "\nok\n", error))
+      throw fileError("cannot write the dialog answers \"" + m_file + "\": " + error);
     if (const char* previous = std::getenv(kDialogScriptVariable)) m_previous = previous;
     ::setenv(kDialogScriptVariable, m_file.c_str(), 1);
   }

@@ -3,6 +3,7 @@
 #include "RenderError.h"
 
 #include <OfxHost/Host.h>
+#include <ofxMessage.h>
 
 #include <algorithm>
 #include <charconv>
@@ -138,6 +139,7 @@ public:
   RgbaImage render(const RgbaImage& source, double time) override {
     const ofxhost::Image hostSource = toHostImage(source);
     ofxhost::Image hostOutput = ofxhost::Image::rgba(source.width, source.height);
+    const std::size_t messagesBefore = m_instance->messages().size();
     const OfxStatus status =
         m_instance->render(time, OfxPointD{1.0, 1.0}, OfxRectI{0, 0, source.width, source.height}, hostSource,
                            hostOutput);
@@ -147,6 +149,12 @@ public:
       throw pluginError(m_pluginId + " failed to render time " + formatTime(time) + ": " + statusText(status) +
                         detail);
     }
+    // An error the plug-in tells the user about during the render (an image it cannot grade,
+    // passed through instead) means the frame is not the one asked for: it is not written.
+    const std::vector<ofxhost::Message> messages = m_instance->messages();
+    for (std::size_t i = messagesBefore; i < messages.size(); ++i)
+      if (messages[i].type == kOfxMessageError || messages[i].type == kOfxMessageFatal)
+        throw pluginError(m_pluginId + " did not render time " + formatTime(time) + ": " + messages[i].text);
     return fromHostImage(hostOutput);
   }
 

@@ -3,6 +3,7 @@
 #include "DisplayPreview.h"
 #include "ImageFiles.h"
 #include "LookLutExport.h"
+#include "OutputNames.h"
 #include "ProgressBar.h"
 #include "RenderError.h"
 #include "TestChart.h"
@@ -88,6 +89,7 @@ std::string defaultBundlePath() {
 void runRenderJob(const RenderOptions& options, const SessionFactory& openSession, const JobStreams& streams) {
   // The cheap file check first: a missing input should not wait for a bundle to load.
   const FramePlan plan = planFrames(options);
+  refuseCollidingNames(options, plan.frames.first, plan.isRange);
   std::optional<RgbaImage> source;
   if (options.output) source = loadSource(options, plan.frames.first);
 
@@ -133,6 +135,8 @@ void runRenderJob(const RenderOptions& options, const SessionFactory& openSessio
   };
   for (int frame = plan.frames.first; frame <= plan.frames.last; ++frame) {
     const std::string outputName = frameFileName(*options.output, frame, plan.isRange);
+    // Names of later frames may meet where the first frame's did not ("a.exr" in and "a.#.exr" out).
+    refuseCollidingNames(options, frame, plan.isRange);
     progress.update(done, outputName);
     const double time = plan.isRange ? static_cast<double>(frame) : plan.singleTime;
     std::optional<RgbaImage> result;

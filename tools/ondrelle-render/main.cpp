@@ -3,6 +3,8 @@
 #include "RenderError.h"
 #include "RenderJob.h"
 
+#include "Platform/TemporaryFileCleanup.h"
+
 #include <exception>
 #include <iostream>
 #include <new>
@@ -10,6 +12,8 @@
 
 int main(int argc, char** argv) {
   using namespace Vexa::Render;
+  // A render stopped while a file is being written leaves no temporary file behind.
+  Vexa::Platform::removeTemporaryFilesOnTermination();
   try {
     const RenderOptions options = parseArguments(std::vector<std::string>(argv + 1, argv + argc));
     if (options.help) {

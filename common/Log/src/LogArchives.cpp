@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Vexa {
@@ -49,7 +50,10 @@ std::string archivePreviousLog(const std::string& logFolder, const std::string& 
                                std::chrono::system_clock::time_point now)
 {
     const std::string current = Platform::joinPath(logFolder, currentLogFileName(baseName));
-    if (::access(current.c_str(), R_OK) != 0)
+    // Only a log this plug-in wrote: a link planted at the path is not moved into the archive
+    // names, and opening the new log refuses it.
+    struct stat status {};
+    if (::lstat(current.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
         return {};
     for (int second = 0; second < archiveNameAttempts; ++second) {
         const auto when = now + std::chrono::seconds(second);

@@ -1,7 +1,11 @@
 #include "Log/LogStream.h"
 
+#include "Platform/AtomicFile.h"
+
 #include <cerrno>
 #include <cstring>
+
+#include <unistd.h>
 
 namespace Vexa {
 
@@ -23,11 +27,21 @@ bool LogStream::open(const std::string& path, std::string* error)
 {
     const std::lock_guard lock(m_mutex);
     closeLocked();
-    // "e": the host's child processes must not inherit the log.
-    m_file = std::fopen(path.c_str(), "we");
+    // Never through a link planted at the log's path: it would make the plug-in create or
+    // truncate a file of the link's choosing. The descriptor is close-on-exec, so the host's
+    // child processes do not inherit the log.
+    std::string reason;
+    const int descriptor = Platform::openForWritingNoFollow(path, reason);
+    if (descriptor >= 0) {
+        m_file = ::fdopen(descriptor, "w");
+        if (!m_file) {
+            reason = std::strerror(errno);
+            ::close(descriptor);
+        }
+    }
     if (!m_file) {
         if (error)
-            *error = std::strerror(errno);
+            *error = reason;
         return false;
     }
     m_open.store(true, std::memory_order_release);

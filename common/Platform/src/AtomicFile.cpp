@@ -2,6 +2,8 @@
 
 #include "Platform/Paths.h"
 
+#include "TemporaryFileRegistry.h"
+
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -16,6 +18,8 @@
 namespace Vexa::Platform {
 
 namespace {
+
+constexpr const char* kSymbolicLinkRefusal = "the path is a symbolic link";
 
 std::string systemReason(int error)
 {
@@ -78,7 +82,7 @@ bool AtomicFileWriter::open(std::string& error)
         return false;
     }
     if (isSymbolicLink(m_targetPath)) {
-        error = "the path is a symbolic link";
+        error = kSymbolicLinkRefusal;
         return false;
     }
     const std::string folder = parentFolderOf(m_targetPath);
@@ -92,6 +96,7 @@ bool AtomicFileWriter::open(std::string& error)
         if (descriptor >= 0) {
             m_descriptor = descriptor;
             m_temporaryPath = std::move(candidate);
+            m_cleanupSlot = detail::rememberTemporaryFile(m_temporaryPath.c_str());
             return true;
         }
         if (errno != EEXIST) {
@@ -155,7 +160,7 @@ bool AtomicFileWriter::commit(std::string& error, unsigned long long minimumSize
         return false;
     }
     if (isSymbolicLink(m_targetPath)) {
-        error = "the path is a symbolic link";
+        error = kSymbolicLinkRefusal;
         discard();
         return false;
     }
@@ -166,6 +171,8 @@ bool AtomicFileWriter::commit(std::string& error, unsigned long long minimumSize
     }
     m_committed = true;
     m_temporaryPath.clear();
+    detail::forgetTemporaryFile(m_cleanupSlot);
+    m_cleanupSlot = -1;
     return true;
 }
 
@@ -178,6 +185,8 @@ void AtomicFileWriter::discard()
     if (!m_temporaryPath.empty() && !m_committed)
         ::unlink(m_temporaryPath.c_str());
     m_temporaryPath.clear();
+    detail::forgetTemporaryFile(m_cleanupSlot);
+    m_cleanupSlot = -1;
 }
 
 bool writeFileAtomically(const std::string& path, std::string_view contents, std::string& error)
@@ -186,14 +195,11 @@ bool writeFileAtomically(const std::string& path, std::string_view contents, std
     return file.open(error) && file.write(contents, error) && file.commit(error, contents.size());
 }
 
-int openForAppendNoFollow(const std::string& path, std::string& error)
+namespace {
+
+// The descriptor when it is a regular file, else closes it and says why.
+int keepIfRegular(int descriptor, std::string& error)
 {
-    const int descriptor =
-        ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (descriptor < 0) {
-        error = errno == ELOOP ? "the path is a symbolic link" : systemReason(errno);
-        return -1;
-    }
     struct stat status {};
     if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(descriptor);
@@ -201,6 +207,55 @@ int openForAppendNoFollow(const std::string& path, std::string& error)
         return -1;
     }
     return descriptor;
+}
+
+// O_NONBLOCK only so that a FIFO planted at the path cannot block the open; regular files
+// ignore it, and it is cleared before the descriptor is handed out.
+int withoutNonBlocking(int descriptor)
+{
+    const int flags = ::fcntl(descriptor, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
+    return descriptor;
+}
+
+int refuse(std::string& error)
+{
+    error = errno == ELOOP ? kSymbolicLinkRefusal : systemReason(errno);
+    return -1;
+}
+
+} // namespace
+
+int openForAppendNoFollow(const std::string& path, std::string& error)
+{
+    const int descriptor =
+        ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (descriptor < 0)
+        return refuse(error);
+    const int regular = keepIfRegular(descriptor, error);
+    return regular < 0 ? -1 : withoutNonBlocking(regular);
+}
+
+int openForWritingNoFollow(const std::string& path, std::string& error)
+{
+    int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (descriptor >= 0)
+        return descriptor;
+    if (errno != EEXIST)
+        return refuse(error);
+    // O_EXCL also refuses a link, dangling or not, with EEXIST: the open below says which it is.
+    descriptor = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return refuse(error);
+    if (keepIfRegular(descriptor, error) < 0)
+        return -1;
+    if (::ftruncate(descriptor, 0) != 0) {
+        error = systemReason(errno);
+        ::close(descriptor);
+        return -1;
+    }
+    return withoutNonBlocking(descriptor);
 }
 
 } // namespace Vexa::Platform

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ActionScope.h"
 #include "Schemas.h"
 #include "State.h"
 #include "ofxImageEffect.h"
@@ -27,6 +28,7 @@ PluginState::~PluginState() {
 OfxStatus PluginState::call(const char* action, const void* handle, PropertySet* inArgs, PropertySet* outArgs,
                             InstanceState* instance) {
   ActionRecord r{action, kOfxStatFailed, false, 0};
+  const ActionScope scope;
   if (record->mainEntry != nullptr) {
     try {
       r.status = record->mainEntry(action, handle, inArgs ? inArgs->handle() : nullptr,
@@ -37,7 +39,7 @@ OfxStatus PluginState::call(const char* action, const void* handle, PropertySet*
     }
   }
   if (instance != nullptr) {
-    r.imagesNotReleased = instance->releaseOpenImages();
+    r.imagesNotReleased = instance->releaseOpenImages(&scope);
     instance->actions.add(r);
   }
   actions.add(r);

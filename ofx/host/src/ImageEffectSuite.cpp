@@ -2,6 +2,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "ActionScope.h"
 #include "Guard.h"
 #include "Objects.h"
 #include "Schemas.h"
@@ -106,7 +107,7 @@ OfxStatus clipGetImage(OfxImageClipHandle clip, OfxTime, const OfxRectD*, OfxPro
     props->owner = inst;
     *image = props->handle();
     std::lock_guard lock(inst->imagesMutex);
-    inst->openImages.push_back(std::move(props));
+    inst->openImages.push_back({std::move(props), ActionScope::current()});
     return kOfxStatOK;
   });
 }
@@ -118,7 +119,7 @@ OfxStatus clipReleaseImage(OfxPropertySetHandle image) {
     auto* inst = static_cast<InstanceState*>(set->owner);
     std::lock_guard lock(inst->imagesMutex);
     for (auto it = inst->openImages.begin(); it != inst->openImages.end(); ++it) {
-      if (it->get() == set) {
+      if (it->props.get() == set) {
         inst->openImages.erase(it);
         return kOfxStatOK;
       }

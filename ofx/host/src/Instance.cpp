@@ -92,11 +92,11 @@ OfxStatus InstanceState::call(const char* action, PropertySet* in, PropertySet* 
   return plugin->call(action, effect->handle(), in, out, this);
 }
 
-int InstanceState::releaseOpenImages() {
+int InstanceState::releaseOpenImages(const void* action) {
   std::lock_guard lock(imagesMutex);
-  const int open = static_cast<int>(openImages.size());
-  openImages.clear();
-  return open;
+  const auto before = openImages.size();
+  std::erase_if(openImages, [action](const OpenImage& image) { return image.action == action; });
+  return static_cast<int>(before - openImages.size());
 }
 
 void InstanceState::recordMessage(Message m) {

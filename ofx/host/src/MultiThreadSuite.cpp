@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "ActionScope.h"
 #include "Guard.h"
 #include "Handles.h"
 #include "State.h"
@@ -60,7 +61,10 @@ OfxStatus multiThread(OfxThreadFunctionV1 func, unsigned int nThreads, void* arg
     const unsigned workers = std::min(count, std::max(hardwareThreads(), 4u));
     std::atomic<unsigned> next{0};
     std::atomic<bool> failed{false};
+    const ActionScope* const action = ActionScope::current();
     auto work = [&] {
+      // Images the workers fetch belong to the action that started them.
+      const ActionScope::Adopt adopt(action);
       tlsSpawned = true;
       for (unsigned i = next++; i < count; i = next++) {
         tlsIndex = i;

@@ -101,9 +101,14 @@ struct InstanceState {
   std::vector<ChangeRecord> changes;
   ProgressLog progress;
 
-  // Images handed out by clipGetImage and not yet released.
+  // Images handed out by clipGetImage and not yet released, each with the action (an
+  // ActionScope) that fetched it.
+  struct OpenImage {
+    std::unique_ptr<PropertySet> props;
+    const void* action = nullptr;
+  };
   std::mutex imagesMutex;
-  std::vector<std::unique_ptr<PropertySet>> openImages;
+  std::vector<OpenImage> openImages;
   std::atomic<int> imageSerial{0};
 
   // Instance-changed actions in progress on the main thread; bounds the
@@ -116,7 +121,8 @@ struct InstanceState {
   OfxStatus call(const char* action, PropertySet* inArgs, PropertySet* outArgs);
   OfxStatus sendChanged(const std::string& type, const std::string& name, const std::string& reason, double time);
   void recordMessage(Message message);
-  int releaseOpenImages();
+  // Takes back the images `action` fetched and the plug-in did not release; returns how many.
+  int releaseOpenImages(const void* action);
 };
 
 }  // namespace ofxhost::detail

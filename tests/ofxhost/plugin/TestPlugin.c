@@ -5,6 +5,7 @@
 
 #include <stdio.h>
 #include <string.h>
+#include <time.h>
 
 #include "ofxFilmLight.h"
 #include "ofxGPURender.h"
@@ -115,6 +116,9 @@ static OfxStatus describeInContext(OfxImageEffectHandle effect) {
   gProp->propSetString(p, kOfxParamPropPageChild, 0, "gain");
   gProp->propSetString(p, kOfxParamPropPageChild, 1, kOfxParamPageSkipRow);
   define(set, kOfxParamTypeInteger, "echo");
+  /* While set, a render holds its images until the host clears it (from another thread). */
+  p = define(set, kOfxParamTypeBoolean, "hold");
+  gProp->propSetInt(p, kOfxParamPropDefault, 0, 0);
   return kOfxStatOK;
 }
 
@@ -192,6 +196,16 @@ static OfxStatus render(OfxImageEffectHandle effect, OfxPropertySetHandle in) {
   if (gEffect->clipGetImage(srcClip, time, NULL, &src) != kOfxStatOK) {
     gEffect->clipReleaseImage(dst);
     return kOfxStatFailed;
+  }
+  int hold = 0;
+  gParam->paramGetValue(param(effect, "hold"), &hold);
+  if (hold) {
+    gMessage->message(effect, kOfxMessageLog, "hold", "holding images");
+    for (int waited = 0; hold && waited < 10000; ++waited) {
+      const struct timespec millisecond = {0, 1000000};
+      nanosleep(&millisecond, NULL);
+      gParam->paramGetValue(param(effect, "hold"), &hold);
+    }
   }
   int rowBytes = 0, b[4];
   gProp->propGetInt(dst, kOfxImagePropRowBytes, 0, &rowBytes);

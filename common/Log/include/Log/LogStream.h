@@ -15,8 +15,9 @@ class LogStream {
 public:
     static LogStream& process();
 
-    // Opens `path` for writing, truncating it, and closes any file open before.
-    // On failure the stream stays closed and `error` (when given) receives the reason.
+    // Opens `path` for writing, truncating it, and closes any file open before. A symbolic
+    // link or a non-regular file at the path is refused. On failure the stream stays closed and
+    // `error` (when given) receives the reason.
     bool open(const std::string& path, std::string* error = nullptr);
     void close();
     bool isOpen() const { return m_open.load(std::memory_order_acquire); }

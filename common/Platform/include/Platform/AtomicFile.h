@@ -39,6 +39,7 @@ private:
     std::string m_targetPath;
     std::string m_temporaryPath;
     int m_descriptor = -1;
+    int m_cleanupSlot = -1; // where a signal handler finds the temporary file
     bool m_committed = false;
 };
 
@@ -49,6 +50,12 @@ bool writeFileAtomically(const std::string& path, std::string_view contents, std
 // less the umask) when missing. Returns the descriptor, or -1 with `error` set (a link, a
 // non-regular file, or the system's reason).
 int openForAppendNoFollow(const std::string& path, std::string& error);
+
+// Opens `path` for writing from its start without following a final symbolic link: a new file
+// is created exclusively (mode 0644 less the umask), an existing regular file is truncated.
+// Returns the descriptor, or -1 with `error` set (a link, a non-regular file such as a FIFO or
+// a device, or the system's reason). For files rewritten in place, such as a log.
+int openForWritingNoFollow(const std::string& path, std::string& error);
 
 // True when `path` itself (not what it points to) is a symbolic link.
 bool isSymbolicLink(const std::string& path);
