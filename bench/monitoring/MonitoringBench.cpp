@@ -3,10 +3,14 @@
 //                      frame (LogC3 in and out, contrast and colour tone curves on);
 //   BM_Frame/tools:1   the same with every pattern (ramp, contrast scale, targets, chart) and the
 //                      curves composite on;
+//   BM_Frame/tools:2   the same as tools:0 with the cube view on: the lattice through the look,
+//                      drawn by OpenGL (Mesa's llvmpipe here, threads by LP_NUM_THREADS), read
+//                      back and composited beside the shrunken image;
 //   BM_Patterns        the pattern stage on its own (every pattern on);
 //   BM_Curves          the curves canvas on its own, min(width, height) squared.
 // The stand-in's worker pool follows ONDRELLE_STANDIN_WORKERS.
 
+#include "ColorVolumeCamera.h"
 #include "GuiCurvesKernels_Cuda.h"
 #include "GuiOverlayKernels_Cuda.h"
 #include "OndrelleDispatcher_Cuda.h"
@@ -27,7 +31,9 @@ namespace {
 using Vexa::OndrelleModulesSettings;
 using Vexa::Bench::reportPixels;
 
-OndrelleModulesSettings benchLook(bool tools)
+enum class Tools { None = 0, PatternsAndCurves = 1, CubeView = 2 };
+
+OndrelleModulesSettings benchLook(Tools tools)
 {
     OndrelleModulesSettings s{};
     s.gui = Vexa::guiStartSettings();
@@ -43,7 +49,15 @@ OndrelleModulesSettings benchLook(bool tools)
     s.dominantColors.highSat = 1.0f;
     s.dominantColors.highHue = 40.0f;
     s.dominantColors.highNeutralExtent = 0.1f;
-    if (tools) {
+    if (tools == Tools::CubeView) {
+        s.gui.enabled = true;
+        s.gui.showCube = true;
+        // The parameters' defaults: the whole cube in the default view, every displacement line.
+        Vexa::setDefaultCubeCamera(s.gui);
+        s.gui.cubeBlendAll = 1.0f;
+        s.gui.cubeVertices = true;
+    }
+    if (tools == Tools::PatternsAndCurves) {
         s.gui.enabled = true;
         s.gui.displayGrayscale = s.gui.showContrastSteps = s.gui.showColorPatches = s.gui.showPatches3d = true;
         s.gui.showCurves = true;
@@ -92,7 +106,7 @@ void BM_Frame(benchmark::State& state)
     const int height = static_cast<int>(state.range(1));
     DeviceImages images(width, height);
     Vexa::OndrelleDispatcher dispatcher([](std::string_view, std::string_view) {});
-    const OndrelleModulesSettings look = benchLook(state.range(2) != 0);
+    const OndrelleModulesSettings look = benchLook(static_cast<Tools>(state.range(2)));
     for (auto _ : state) {
         dispatcher.ensureDevice(0);
         dispatcher.clearDevice(0, 0.0);
@@ -100,6 +114,8 @@ void BM_Frame(benchmark::State& state)
             state.SkipWithError("the look did not run");
         cudaStreamSynchronize(0);
     }
+    // The view's GL thread goes with the bench, as it goes with the bundle at unload.
+    dispatcher.stopColorVolumeView();
     reportPixels(state, width, height);
 }
 
@@ -109,7 +125,7 @@ void BM_Patterns(benchmark::State& state)
     const int height = static_cast<int>(state.range(1));
     DeviceImages images(width, height);
     const Vexa::FrameBuffers f = images.frame();
-    const OndrelleModulesSettings look = benchLook(true);
+    const OndrelleModulesSettings look = benchLook(Tools::PatternsAndCurves);
     for (auto _ : state)
         Vexa::launchGuiOverlay(width, height, f.source, f.output, look, images.spline(), 2, 0);
     cudaStreamSynchronize(0);
@@ -121,7 +137,7 @@ void BM_Curves(benchmark::State& state)
     const int n = static_cast<int>(std::min(state.range(0), state.range(1)));
     DeviceImages images(1, 1);
     Vexa::TexSurf canvas(0, n, n, 4, cudaAddressModeBorder, false);
-    const OndrelleModulesSettings look = benchLook(true);
+    const OndrelleModulesSettings look = benchLook(Tools::PatternsAndCurves);
     for (auto _ : state)
         Vexa::launchGuiCurves(n, n, look, images.spline(), 2, canvas.surface(), 0);
     cudaStreamSynchronize(0);
@@ -129,6 +145,7 @@ void BM_Curves(benchmark::State& state)
 }
 
 BENCHMARK(BM_Frame)->ArgNames({"width", "height", "tools"})->Args({1920, 1080, 0})->Args({1920, 1080, 1})
+    ->Args({1920, 1080, 2})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Patterns)->Args({1920, 1080})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Curves)->Args({1920, 1080})->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -127,6 +127,15 @@ float colorVolumeFieldOfView(float zoom)
     return kFieldOfViewAtZoomOne / std::exp2(zoom - 1.0f);
 }
 
+void setDefaultCubeCamera(GuiSettings& gui)
+{
+    // The block holds the x and y parameters less their origins, 115 and 178 degrees.
+    gui.cubeRotationX = 180.0f - 115.0f;
+    gui.cubeRotationY = 180.0f - 178.0f;
+    gui.cubeRotationZ = 2.0f;
+    gui.cubeZoom = 1.0f;
+}
+
 Mat4 colorVolumeViewProjection(const GuiSettings& gui)
 {
     const Mat4 model = scaleMatrix(kCubeEdge, kCubeEdge, kCubeEdge) *

@@ -36,6 +36,11 @@ Mat4 perspectiveMatrix(float fovYDegrees, float aspect, float nearPlane, float f
 // The view's field of view: 7.4 degrees at zoom 1, halved by each unit of zoom above it.
 float colorVolumeFieldOfView(float zoom);
 
+// The block's camera fields as the parameters' defaults give them (rotations 180, 180 and 2
+// degrees, zoom 1: the whole cube in the default view), for tools and tests that build a block
+// without the parameters.
+void setDefaultCubeCamera(GuiSettings& gui);
+
 // uViewProj = projection * view * flip * model for the monitoring block's rotations and zoom.
 Mat4 colorVolumeViewProjection(const GuiSettings& gui);
 

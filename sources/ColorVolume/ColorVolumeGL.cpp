@@ -13,6 +13,7 @@
 #include "VoxelInstance.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <string>
 
@@ -197,6 +198,20 @@ cudaError_t interopCall(cudaError_t status)
     return status;
 }
 
+// A registration refused as "not supported" means CUDA cannot reach this OpenGL at all (a
+// software renderer, the runtime stand-in): the OpenGL upload and read-back are then the
+// expected path rather than a fault, said once per process. Any other refusal is an error.
+void reportInteropRefusal(cudaError_t status, const char* what)
+{
+    static std::atomic<bool> unsupportedSaid{false};
+    if (status != cudaErrorNotSupported)
+        logMessage(std::string(what) + " interop registration failed: " + cudaGetErrorString(status), LogLevel::error);
+    else if (!unsupportedSaid.exchange(true))
+        logMessage("CUDA cannot share the cube view's OpenGL objects here (" + std::string(cudaGetErrorString(status)) +
+                       "): it is drawn through OpenGL's own upload and read-back.",
+                   LogLevel::info);
+}
+
 } // namespace
 
 std::unique_ptr<OffscreenGL::OffscreenContext> ColorVolumeGL::createContext()
@@ -336,7 +351,7 @@ void ColorVolumeGL::registerInterop()
             cudaGraphicsGLRegisterBuffer(&m_bufferInterop, m_instanceBuffer, cudaGraphicsRegisterFlagsWriteDiscard));
         if (status != cudaSuccess) {
             m_bufferInterop = nullptr;
-            logMessage(std::string("VBO interop registration failed: ") + cudaGetErrorString(status), LogLevel::error);
+            reportInteropRefusal(status, "VBO");
         }
     }
     if (!m_textureInterop) {
@@ -345,8 +360,7 @@ void ColorVolumeGL::registerInterop()
                                                                            cudaGraphicsRegisterFlagsReadOnly));
         if (status != cudaSuccess) {
             m_textureInterop = nullptr;
-            logMessage(std::string("FBO texture interop registration failed: ") + cudaGetErrorString(status),
-                       LogLevel::error);
+            reportInteropRefusal(status, "FBO texture");
         }
     }
 }

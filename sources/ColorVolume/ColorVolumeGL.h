@@ -41,8 +41,9 @@ public:
 
     // Meshes, instance buffer, programs and both framebuffers at width x height.
     void initViewer(OffscreenGL::OffscreenContext& context, int width, int height);
-    // Registers the instance buffer and the resolve texture with CUDA; a refusal is logged and
-    // leaves the OpenGL paths in use.
+    // Registers the instance buffer and the resolve texture with CUDA; a refusal leaves the
+    // OpenGL paths in use. "Not supported" (no CUDA for this OpenGL) is one information line per
+    // process; any other refusal is an error line of its own.
     void registerInterop();
     // Remakes the framebuffers (and their registration) at a new size; nothing when unchanged.
     void resizeViewer(int width, int height);

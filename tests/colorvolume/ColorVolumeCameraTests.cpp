@@ -13,10 +13,7 @@ using Vexa::Mat4;
 GuiSettings defaultView()
 {
     GuiSettings gui{};
-    gui.cubeRotationX = 180.0f - 115.0f;
-    gui.cubeRotationY = 180.0f - 178.0f;
-    gui.cubeRotationZ = 2.0f;
-    gui.cubeZoom = 1.0f;
+    Vexa::setDefaultCubeCamera(gui);
     return gui;
 }
 

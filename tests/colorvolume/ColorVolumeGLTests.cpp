@@ -201,8 +201,10 @@ TEST_F(ColorVolumeGLTest, DisplacementLinesOnlyForEverySixteenthDiagonalAndWhenS
     }
 }
 
-// The stand-in refuses to share GL objects: both refusals are logged and the OpenGL paths
-// carry the frame. A new size remakes the targets at that size; release is final and safe twice.
+// The stand-in answers "not supported" to sharing GL objects: the OpenGL paths carry the frame,
+// which is expected, not a fault: at most one information line for the whole process (other
+// tests here may have said it already), never an error, however often registration is tried.
+// A new size remakes the targets at that size; release is final and safe twice.
 TEST_F(ColorVolumeGLTest, InteropRefusedResizeAndRelease)
 {
     COLORVOLUME_REQUIRE_CONTEXT(context);
@@ -211,14 +213,23 @@ TEST_F(ColorVolumeGLTest, InteropRefusedResizeAndRelease)
     viewer.registerInterop();
     EXPECT_FALSE(viewer.bufferInteropRegistered());
     EXPECT_FALSE(viewer.textureInteropRegistered());
-    const std::string log = logText();
-    EXPECT_NE(log.find("[error] VBO interop registration failed: operation not supported"), std::string::npos) << log;
-    EXPECT_NE(log.find("[error] FBO texture interop registration failed: operation not supported"), std::string::npos);
+    viewer.registerInterop();
+    std::string log = logText();
+    EXPECT_EQ(log.find("interop registration failed"), std::string::npos) << log;
+    const auto said = [&log] {
+        std::size_t count = 0;
+        for (std::size_t at = 0; (at = log.find("CUDA cannot share", at)) != std::string::npos; ++at)
+            ++count;
+        return count;
+    };
+    EXPECT_LE(said(), 1u) << log;
     EXPECT_EQ(log.find("Failed to"), std::string::npos) << "framebuffers must be complete: " << log;
     EXPECT_EQ(log.find("Shader"), std::string::npos) << "shaders must compile and link: " << log;
     EXPECT_EQ(viewer.samples(), ColorVolumeGL::kRequestedSamples);
 
     viewer.resizeViewer(40, 40);
+    log = logText();
+    EXPECT_LE(said(), 1u) << "registration after a resize says nothing new: " << log;
     EXPECT_EQ(viewer.width(), 40);
     EXPECT_EQ(viewer.height(), 40);
     const std::vector<float4> small = draw(viewer, {}, defaultView(), 0.01f);

@@ -10,10 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -97,6 +99,37 @@ TEST_F(ColorVolumeViewerTest, TheThreadLivesWhileAnyDeviceRecordUsesTheView)
     viewer.shutdown();
     EXPECT_FALSE(viewer.active());
     EXPECT_EQ(glThreadsAlive(), 0) << "unload leaves no thread, whatever the references";
+}
+
+// Two renders share the one picture buffer: while one composites its picture, the other's frame
+// must wait, or its read-back would overwrite the picture half-way through the copy. The two
+// frames differ in the background's alpha (the opacity's 1/2.2 power). The pause, longer than a
+// frame of the software renderer, only gives an unlocked view the time to show the fault.
+TEST_F(ColorVolumeViewerTest, AnotherRenderWaitsWhileAPictureIsComposited)
+{
+    if (!headlessContextAvailable())
+        GTEST_SKIP() << "no headless OpenGL context here";
+    ColorVolumeViewer viewer;
+    ASSERT_TRUE(viewer.acquire(0, 48));
+    Vexa::OndrelleModulesSettings clear{}, opaque{};
+    clear.gui.cubeBgOpacity = 0.0f;
+    opaque.gui.cubeBgOpacity = 1.0f;
+    Vexa::ColorVolumeFrameInputs first, second;
+    first.settings = &clear;
+    second.settings = &opaque;
+
+    std::thread other;
+    std::atomic<bool> otherDrawn{false};
+    ASSERT_TRUE(viewer.renderFrame(first, [&](const Vexa::ColorVolumePicture& p) {
+        EXPECT_EQ(p.pixels[0].w, 0.0f);
+        other = std::thread([&] { otherDrawn = viewer.renderFrame(second, [](const Vexa::ColorVolumePicture&) {}); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+        EXPECT_FALSE(otherDrawn.load()) << "a second frame ran during the composite";
+        EXPECT_EQ(p.pixels[0].w, 0.0f) << "the picture changed under the composite";
+    }));
+    other.join();
+    EXPECT_TRUE(otherDrawn.load());
+    viewer.shutdown();
 }
 
 // The look off: the lattice is the colour cube itself, so each corner node shows its colour

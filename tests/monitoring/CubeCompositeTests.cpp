@@ -4,6 +4,7 @@
 
 #include "ColorVolumeCamera.h"
 #include "ColorVolumeViewer.h"
+#include "CubeViewPixels.h"
 #include "DispatcherFixture.h"
 #include "OffscreenGL/OffscreenContext.h"
 
@@ -18,8 +19,9 @@ namespace {
 using namespace dispatcher_test;
 using namespace Vexa;
 
+using namespace cubeview_test;
+
 const float4 kGrey = make_float4(0.5f, 0.5f, 0.5f, 1.0f);
-constexpr float kViewBackground = 0.2f;
 
 OndrelleModulesSettings cubeShown()
 {
@@ -27,10 +29,7 @@ OndrelleModulesSettings cubeShown()
     s.gui = guiStartSettings();
     s.gui.enabled = true;
     s.gui.showCube = true;
-    s.gui.cubeRotationX = 180.0f - 115.0f;
-    s.gui.cubeRotationY = 180.0f - 178.0f;
-    s.gui.cubeRotationZ = 2.0f;
-    s.gui.cubeZoom = 1.0f;
+    setDefaultCubeCamera(s.gui);
     s.gui.cubeVertices = true;
     s.gui.cubeBlendAll = 1.0f;
     return s;
@@ -66,20 +65,6 @@ protected:
     }
 };
 
-// Where a point of the view (fractions of its edge, from the bottom left) lands in the frame:
-// a square of side scaleFactor·width at the left, vertically centred.
-struct Placement {
-    int width, height;
-    float side;
-    float bottom;
-    float4 at(const std::vector<float4>& out, float fx, float fy) const
-    {
-        const int x = static_cast<int>(fx * side);
-        const int y = static_cast<int>(bottom + fy * side);
-        return out[static_cast<size_t>(y) * width + x];
-    }
-};
-
 TEST_F(CubeCompositeTest, TheViewLiesInTheFreedBandWithTheLatticeWhereTheCameraPutsIt)
 {
     if (!headlessContextAvailable())
@@ -90,32 +75,18 @@ TEST_F(CubeCompositeTest, TheViewLiesInTheFreedBandWithTheLatticeWhereTheCameraP
     // reaching over the shrunken image.
     for (const auto& [width, height] : {std::pair{640, 360}, std::pair{360, 640}}) {
         const std::vector<float4> out = render(width, height, s);
-        const float side = 0.33f * static_cast<float>(width);
-        const Placement view{width, height, side, (static_cast<float>(height) - side) / 2.0f};
+        const ViewInFrame view = ViewInFrame::of(width, height);
+        const PixelAt pixel = [&](int x, int y) { return out[static_cast<size_t>(y) * width + x]; };
+        const float side = view.side;
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
 
-        // The view's background where the camera draws nothing (clear of the hull and axes).
-        for (const auto& [fx, fy] : {std::pair{0.95f, 0.95f}, std::pair{0.95f, 0.05f}, std::pair{0.05f, 0.05f}}) {
-            const float4 p = view.at(out, fx, fy);
+        for (const auto& [fx, fy] : backgroundPoints()) {
+            const float4 p = pixel(view.x(fx), view.y(fy));
             EXPECT_NEAR(p.x, kViewBackground, 2e-3f) << fx << ", " << fy;
             EXPECT_NEAR(p.z, kViewBackground, 2e-3f) << fx << ", " << fy;
         }
-        // The lattice's six coloured corners, each showing its colour: the channels it has
-        // well above those it lacks.
-        for (int corner = 1; corner < 7; ++corner) {
-            const float node[3] = {float(corner & 1), float((corner >> 1) & 1), float((corner >> 2) & 1)};
-            const ViewPoint p = projectToView(vp, node[0] + 0.005f, node[1] + 0.005f, node[2] + 0.005f, 1);
-            const float4 px = view.at(out, p.x, p.y);
-            const float seen[3] = {px.x, px.y, px.z};
-            float lowestOn = 1.0f, highestOff = 0.0f;
-            for (int c = 0; c < 3; ++c) {
-                if (node[c] > 0.0f)
-                    lowestOn = std::min(lowestOn, seen[c]);
-                else
-                    highestOff = std::max(highestOff, seen[c]);
-            }
-            EXPECT_GT(lowestOn, highestOff + 0.05f) << "corner " << corner;
-        }
+        for (const std::string& fault : cornersNotShowingTheirColour(vp, view, pixel))
+            ADD_FAILURE() << fault;
         // Beside the square the band is black; the shrunken image keeps its grey.
         const int bandX = static_cast<int>(side / 2);
         EXPECT_EQ(out[static_cast<size_t>(1) * width + bandX].x, 0.0f) << "below the view";
