@@ -107,13 +107,19 @@ void BM_Frame(benchmark::State& state)
     DeviceImages images(width, height);
     Vexa::OndrelleDispatcher dispatcher([](std::string_view, std::string_view) {});
     const OndrelleModulesSettings look = benchLook(static_cast<Tools>(state.range(2)));
-    for (auto _ : state) {
+    const auto render = [&] {
         dispatcher.ensureDevice(0);
         dispatcher.clearDevice(0, 0.0);
-        if (!dispatcher.renderFrame(0, look, {kSpline, 2}, images.frame()))
-            state.SkipWithError("the look did not run");
+        const bool rendered = dispatcher.renderFrame(0, look, {kSpline, 2}, images.frame());
         cudaStreamSynchronize(0);
-    }
+        return rendered;
+    };
+    // The first frame builds the buffers and, with the cube, starts the GL thread and the view:
+    // a session pays that once, so it stays out of the figure.
+    render();
+    for (auto _ : state)
+        if (!render())
+            state.SkipWithError("the look did not run");
     // The view's GL thread goes with the bench, as it goes with the bundle at unload.
     dispatcher.stopColorVolumeView();
     reportPixels(state, width, height);
