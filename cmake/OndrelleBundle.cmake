@@ -1,12 +1,17 @@
 # OpenFX bundles.
 #
 #   ondrelle_add_ofx_bundle(<target> BUNDLE_NAME <name> SOURCES ... [LIBS ...]
-#                           [RESOURCES_DIR <dir>] [OUTPUT_DIRECTORY <dir>] [NO_INSTALL])
+#                           [RESOURCES_DIR <dir>] [OUTPUT_DIRECTORY <dir>] [NO_INSTALL]
+#                           [CARRIED_LIBS <imported shared library targets>...])
 #
 # Builds <build>/<name>.ofx.bundle/Contents/<arch>/<name>.ofx (<build> is OUTPUT_DIRECTORY when
 # given, else the current binary folder), copies RESOURCES_DIR into
 # Contents/Resources, and (unless NO_INSTALL) installs the bundle under CMAKE_INSTALL_PREFIX,
 # which defaults to /usr/OFX/Plugins, the folder Linux hosts search after OFX_PLUGIN_PATH.
+#
+# CARRIED_LIBS are C++ libraries the system offers only as shared objects: the bundle carries a
+# copy of each beside its binary (under its SONAME) and finds it there through $ORIGIN, so it
+# needs nothing from the system but C libraries and whatever C++ runtime the host already has.
 #
 # Hosts load many plug-ins into one process, so the binary exports nothing but the two OpenFX
 # entry points, and resolves every symbol at link time. Grading applications ship their own,
@@ -57,7 +62,7 @@ function(ondrelle_ofx_arch_dir out)
 endfunction()
 
 function(ondrelle_add_ofx_bundle target)
-  cmake_parse_arguments(B "NO_INSTALL" "BUNDLE_NAME;RESOURCES_DIR;OUTPUT_DIRECTORY" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(B "NO_INSTALL" "BUNDLE_NAME;RESOURCES_DIR;OUTPUT_DIRECTORY" "SOURCES;LIBS;CARRIED_LIBS" ${ARGN})
   if(NOT B_BUNDLE_NAME)
     message(FATAL_ERROR "ondrelle_add_ofx_bundle(${target}): BUNDLE_NAME is required")
   endif()
@@ -92,6 +97,27 @@ function(ondrelle_add_ofx_bundle target)
   # bundle would bypass it, so sanitizer builds keep the shared runtime.
   if(NOT ONDRELLE_SANITIZE)
     target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+  endif()
+
+  foreach(carried IN LISTS B_CARRIED_LIBS)
+    get_target_property(carried_location ${carried} LOCATION)
+    get_target_property(carried_soname ${carried} IMPORTED_SONAME)
+    if(NOT carried_soname)
+      get_target_property(carried_configs ${carried} IMPORTED_CONFIGURATIONS)
+      list(GET carried_configs 0 carried_config)
+      get_target_property(carried_soname ${carried} IMPORTED_SONAME_${carried_config})
+    endif()
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different "${carried_location}" "${binary_dir}/${carried_soname}"
+      VERBATIM)
+    if(NOT B_NO_INSTALL)
+      install(FILES "${carried_location}" RENAME "${carried_soname}"
+        DESTINATION "${B_BUNDLE_NAME}.ofx.bundle/Contents/${arch_dir}")
+    endif()
+  endforeach()
+  if(B_CARRIED_LIBS)
+    # Only $ORIGIN: an empty entry would make the loader search the host's working folder.
+    set_target_properties(${target} PROPERTIES BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "$ORIGIN")
   endif()
 
   if(B_RESOURCES_DIR)

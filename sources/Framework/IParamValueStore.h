@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -34,6 +35,10 @@ public:
     // 0 double, 1 integer, 2 boolean, 3 string or other, 4 choice, 5 string choice.
     virtual int getType(const std::string& name) const = 0;
     virtual std::vector<std::string> listNames() const = 0;
+    // The limits a double or integer parameter accepts; other kinds are unbounded.
+    virtual std::pair<double, double> getRange(const std::string& name) const = 0;
+    // The option labels of a choice, the option keys of a string choice; empty for other kinds.
+    virtual std::vector<std::string> getOptions(const std::string& name) const = 0;
     virtual bool hasParam(const std::string& name) const = 0;
     // (name, type, value) of every preset parameter, in registry order; an empty callback throws
     // std::bad_function_call.

@@ -2,6 +2,7 @@
 
 #include <ofxs/Support.h>
 
+#include <limits>
 #include <stdexcept>
 
 namespace Vexa {
@@ -176,6 +177,36 @@ std::vector<std::string> OFXParamStore::listNames() const
     for (const RegisteredParam& entry : m_registry->entries())
         names.push_back(entry.name);
     return names;
+}
+
+std::pair<double, double> OFXParamStore::getRange(const std::string& name) const
+{
+    const RegisteredParam& entry = registered(name);
+    if (entry.param->getType() == ParamTypeEnum::eDoubleParam) {
+        double min = 0.0, max = 0.0;
+        static_cast<OFX::DoubleParam&>(*entry.param).getRange(min, max);
+        return {min, max};
+    }
+    if (entry.param->getType() == ParamTypeEnum::eIntParam) {
+        int min = 0, max = 0;
+        static_cast<OFX::IntParam&>(*entry.param).getRange(min, max);
+        return {min, max};
+    }
+    return {-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+}
+
+std::vector<std::string> OFXParamStore::getOptions(const std::string& name) const
+{
+    const RegisteredParam& entry = registered(name);
+    std::vector<std::string> options;
+    if (entry.param->getType() == ParamTypeEnum::eStrChoiceParam)
+        return static_cast<OFX::StrChoiceParam&>(*entry.param).getKeys();
+    if (entry.param->getType() == ParamTypeEnum::eChoiceParam) {
+        auto& choice = static_cast<OFX::ChoiceParam&>(*entry.param);
+        for (int i = 0, n = choice.getNOptions(); i < n; ++i)
+            options.push_back(choice.getOptionLabel(i));
+    }
+    return options;
 }
 
 bool OFXParamStore::hasParam(const std::string& name) const

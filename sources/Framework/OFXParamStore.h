@@ -22,6 +22,8 @@ public:
     void setValue(const std::string& name, const ParamValue& value) override;
     int getType(const std::string& name) const override;
     std::vector<std::string> listNames() const override;
+    std::pair<double, double> getRange(const std::string& name) const override;
+    std::vector<std::string> getOptions(const std::string& name) const override;
     bool hasParam(const std::string& name) const override;
     void forEachPresetValue(const PresetValueCallback& callback) const override;
 

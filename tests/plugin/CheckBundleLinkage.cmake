@@ -2,7 +2,8 @@
 #
 # A host loads the bundle next to its own runtimes: the bundle may depend only on C system
 # libraries every Linux host has (libc and its parts, and the display libraries the dialogs and
-# the viewer use), and every symbol it imports must resolve against them.
+# the viewer use) and on libraries it carries beside its binary, and every symbol it imports
+# must resolve against them.
 execute_process(COMMAND "${READELF}" -d "${BUNDLE_BINARY}" OUTPUT_VARIABLE dynamic RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "readelf failed on ${BUNDLE_BINARY}")
@@ -11,7 +12,8 @@ string(REGEX MATCHALL "Shared library: \\[[^]]*\\]" needed "${dynamic}")
 set(allowed "^(libc|libm|libdl|libpthread|librt|ld-linux-x86-64|ld-linux|libEGL|libGL|libGLX|libOpenGL|libX11|libXext|libxcb)\\.so")
 foreach(entry IN LISTS needed)
   string(REGEX REPLACE "Shared library: \\[(.*)\\]" "\\1" library "${entry}")
-  if(NOT library MATCHES "${allowed}")
+  get_filename_component(binary_dir "${BUNDLE_BINARY}" DIRECTORY)
+  if(NOT library MATCHES "${allowed}" AND NOT EXISTS "${binary_dir}/${library}")
     message(FATAL_ERROR "${BUNDLE_BINARY} needs ${library}; only C system libraries may stay dynamic")
   endif()
 endforeach()

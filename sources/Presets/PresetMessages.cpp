@@ -1,0 +1,77 @@
+#include "Presets/PresetMessages.h"
+
+#include "Platform/Paths.h"
+
+namespace Vexa {
+
+namespace {
+
+std::string notLoadedTitle(const std::string& name) { return name + " - Preset not loaded"; }
+
+std::string versionText(VersionPair v) { return std::to_string(v.major) + "." + std::to_string(v.minor); }
+
+} // namespace
+
+PresetNotice foreignPresetNotice(const std::string& name)
+{
+    return {notLoadedTitle(name), "This file is not a valid preset file.\n\nPlease contact the support if you need assistance.",
+            1};
+}
+
+PresetNotice otherMajorNotice(const std::string& name)
+{
+    return {notLoadedTitle(name), "This preset was created with a different version of " + name + ". It cannot be loaded.",
+            1};
+}
+
+PresetNotice newerMinorNotice(const std::string& name, VersionPair preset, VersionPair running)
+{
+    return {notLoadedTitle(name),
+            "This preset cannot be loaded.\n\nThe preset was created with " + name + " " + versionText(preset) +
+                ", a more recent version than the current plugin instance (v. " + versionText(running) + ").",
+            2};
+}
+
+PresetNotice olderMinorNotice(const std::string& name, VersionPair preset, VersionPair running,
+                              const std::string& converterPage)
+{
+    PresetNotice notice{name + " - Preset Version Mismatch Detected",
+                        "This preset was created in " + name + " v" + versionText(preset) +
+                            ". Your current plugin version is v" + versionText(running) +
+                            ".\nThe preset has been loaded, but unexpected changes in the look may occur. Please review "
+                            "the result carefully to ensure consistency.\n\nWe recommend converting the preset using "
+                            "the Preset Converter available here:",
+                        1};
+    notice.url = converterPage;
+    notice.width = 450;
+    return notice;
+}
+
+PresetNotice unreadablePresetNotice(const std::string& name, const std::string& presetName, const std::string& subject,
+                                    const std::string& reason)
+{
+    std::string text = "The preset " + presetName + " cannot be loaded";
+    text += subject.empty() ? ": " + reason + "." : " (" + subject + ": " + reason + ").";
+    text += "\n\nNo value was changed.";
+    return {notLoadedTitle(name), text, 2};
+}
+
+PresetNotice exportedNotice(const std::string& name, const std::string& path)
+{
+    return {name + " - Preset Export", "Look Preset successfully exported to:\n" + path, 0};
+}
+
+PresetNotice exportFailedNotice(const std::string& name, const std::string& path, const std::string& reason)
+{
+    return {name + " - Preset Export",
+            "The look preset could not be written to:\n" + path + "\n\n" + reason +
+                "\n\nChoose a folder you can write to.",
+            2};
+}
+
+std::string presetConverterPage(const std::string& bundlePath)
+{
+    return "file://" + Platform::joinPath(bundlePath, "Contents/Resources/docs/preset-conversion.html");
+}
+
+} // namespace Vexa
