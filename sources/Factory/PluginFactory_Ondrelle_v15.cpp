@@ -27,6 +27,8 @@
 #include "Plugin/OndrellePlugin.h"
 #include "Plugin/PluginParamNames.h"
 #include "Plugin/RenderRoute.h"
+#include "Presets/PresetLibrary.h"
+#include "Presets/PresetParams.h"
 
 namespace Vexa {
 
@@ -116,6 +118,7 @@ void PluginFactory_Ondrelle_v15::load()
 
 void PluginFactory_Ondrelle_v15::unload()
 {
+    m_presetLibrary.reset();
     // An open dialog closes with its neutral result; no thread of ours outlives the bundle: the
     // dialog thread and the cube view's GL render thread go while the log can still take their
     // last lines.
@@ -167,6 +170,8 @@ void PluginFactory_Ondrelle_v15::describeInContext(OFX::ImageEffectDescriptor& d
     m_bundlePath = Platform::withTrailingSeparator(d.getBundlePath());
     logMessage("Bundle path: " + m_bundlePath);
     Dialogs::loadDialogIcon(m_bundlePath + kDialogIconBundlePath);
+    if (!m_presetLibrary)
+        m_presetLibrary = std::make_unique<PresetLibrary>(*this);
     describeClips(d);
     describeParamsInOrder(d);
 }
@@ -177,7 +182,8 @@ void PluginFactory_Ondrelle_v15::describeParamsInOrder(OFX::ImageEffectDescripto
     // tools follow colour management, and LUT export precedes the last column skip, as each
     // becomes part of the plug-in.
     OFX::PageParamDescriptor& page = describeMainPage(d);
-    OFX::GroupParamDescriptor* childPresets = nullptr;
+    OFX::GroupParamDescriptor* childPresets =
+        &describePresetParams(d, page, m_presetLibrary.get(), m_showDrtTarget != 0);
     describeRenderContextGroup(d);
     ColorManagementModule::describe(d);
     GUIModule::describe(d, &page);
@@ -224,7 +230,7 @@ std::string PluginFactory_Ondrelle_v15::getBundlePath() const { return m_bundleP
 std::string PluginFactory_Ondrelle_v15::getUserFolder() const { return m_userFolder; }
 std::string PluginFactory_Ondrelle_v15::getHostName() const { return m_hostName; }
 std::string PluginFactory_Ondrelle_v15::getPlatformName() const { return Platform::platformName(); }
-PresetLibrary* PluginFactory_Ondrelle_v15::getPresetLibrary() const { return nullptr; }
+PresetLibrary* PluginFactory_Ondrelle_v15::getPresetLibrary() const { return m_presetLibrary.get(); }
 UserLog* PluginFactory_Ondrelle_v15::getLogger() const { return m_logger && m_logger->isOpen() ? m_logger.get() : nullptr; }
 
 } // namespace Vexa

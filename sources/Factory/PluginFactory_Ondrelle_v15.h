@@ -50,6 +50,7 @@ private:
 
     std::uint8_t m_showDrtTarget = 0;
     std::unique_ptr<UserLog> m_logger;
+    std::unique_ptr<PresetLibrary> m_presetLibrary;
     std::string m_bundlePath;
     std::string m_userFolder;
     std::string m_hostName;

@@ -1,8 +1,14 @@
 #include "Framework/BaseModule.h"
 
 #include "Framework/CommonParams.h"
+#include "Factory/IBaseFactory.h"
 #include "Framework/GuardedParamWriter.h"
 #include "Plugin/BasePlugin.h"
+#include "Presets/ModulePreset.h"
+#include "Presets/PresetChoice.h"
+#include "Presets/PresetLibrary.h"
+
+#include <stdexcept>
 
 #include <ofxs/Support.h>
 
@@ -91,6 +97,64 @@ BaseModule::BaseModule(BasePlugin& plugin)
 
 BaseModule::~BaseModule() = default;
 
+ModulePreset& BaseModule::presetOrThrow() const
+{
+    if (!m_supportsPresets)
+        throw std::invalid_argument("Calling a preset on a module not supporting presets");
+    if (!m_preset)
+        throw std::logic_error("The preset of module " + m_key + " was not captured");
+    return *m_preset;
+}
+
+std::vector<ModulePreset*> BaseModule::getModulePresets()
+{
+    if (!m_supportsPresets)
+        throw std::invalid_argument("Calling a preset on a module not supporting presets");
+    auto preset = std::make_unique<ModulePreset>(m_key);
+    preset->captureParams(*m_paramStore);
+    m_preset = std::move(preset);
+    return {m_preset.get()};
+}
+
+void BaseModule::refreshModulePresets() { presetOrThrow().refreshFromParams(*m_paramStore); }
+
+std::vector<PresetValue> BaseModule::modulePresetValues() const { return presetOrThrow().readValues(*m_paramStore); }
+
+void BaseModule::applyModulePresets() { presetOrThrow().applyToParams(*m_paramStore); }
+
+void BaseModule::fillPresetChoice(const std::string& drtKey)
+{
+    if (const PresetLibrary* library = m_plugin.factory().getPresetLibrary(); library && m_presetParam)
+        library->fillPresetChoice(*m_presetParam, drtKey);
+}
+
+void BaseModule::setPresetChoice(const std::string& value)
+{
+    if (m_presetParam)
+        writePresetChoice(*m_presetParam, value);
+}
+
+std::string BaseModule::recallPresetValue() const
+{
+    return m_recallPresetParam ? m_recallPresetParam->getValue() : std::string(kCustomPreset);
+}
+
+void BaseModule::setLoadedPreset(const std::string& path)
+{
+    if (!m_supportsPresets)
+        return;
+    const PresetLibrary* library = m_plugin.factory().getPresetLibrary();
+    const std::string chosen = path.empty() && m_presetParam ? m_presetParam->getValue() : path;
+    const bool known = library && (library->isInsideBundle(chosen) || library->isInsideUserFolder(chosen));
+    const std::string value = known ? chosen : std::string(kCustomPreset);
+    setPresetChoice(value);
+    if (m_lastPresetParam)
+        writeParam(*m_lastPresetParam, library ? library->displayNameOfPath(chosen) : chosen);
+    if (m_recallPresetParam)
+        writeParam(*m_recallPresetParam, value);
+    updateParamStates();
+}
+
 void BaseModule::afterParamChanged(const std::string&) {}
 
 void BaseModule::refreshDependentParams(const OFX::InstanceChangedArgs&, int) {}
@@ -113,11 +177,10 @@ void BaseModule::bindCommonParams(const std::string& key, bool supportsPresets)
         m_registry.add(enabledParamName(key), m_enabledParam, kEnableFlags);
     }
     if (supportsPresets) {
-        // The preset library fills the preset choice once presets are available; until then the
-        // describe-time options stand.
         if (m_plugin.paramExists(presetParamName(key))) {
             m_presetParam = m_plugin.fetchStrChoiceParam(presetParamName(key));
             m_registry.add(presetParamName(key), m_presetParam, kPresetChoiceFlags);
+            fillPresetChoice(m_plugin.currentDrtKey());
         }
         if (m_plugin.paramExists(lastPresetParamName(key))) {
             m_lastPresetParam = m_plugin.fetchStringParam(lastPresetParamName(key));
@@ -176,14 +239,14 @@ void BaseModule::updateParamStates()
 void BaseModule::markPresetModified(OFX::StrChoiceParam* globalPresetParam)
 {
     if (m_presetParam)
-        writeParam(*m_presetParam, kCustomPreset);
+        writePresetChoice(*m_presetParam, kCustomPreset);
     if (m_recallPresetParam && m_lastPresetParam) {
         const std::string last = m_lastPresetParam->getValue();
         if (last != kNoPresetLoaded && !endsWith(last, kModifiedMark))
             writeParam(*m_lastPresetParam, last + kModifiedMark);
     }
     if (globalPresetParam)
-        writeParam(*globalPresetParam, kCustomPreset);
+        writePresetChoice(*globalPresetParam, kCustomPreset);
 }
 
 void BaseModule::resetToDefaults()

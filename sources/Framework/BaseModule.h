@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace OFX {
 struct InstanceChangedArgs;
@@ -20,6 +21,8 @@ class StringParam;
 namespace Vexa {
 
 class BasePlugin;
+class ModulePreset;
+struct PresetValue;
 struct OndrelleModulesSettings;
 
 class BaseModule {
@@ -43,6 +46,23 @@ public:
     // block write nothing.
     virtual void writeSettingsBlock(double time, OndrelleModulesSettings& record) const;
 
+    // The module's preset, captured afresh from the current values (one, named after the
+    // module); the module keeps owning it. Throws std::invalid_argument "Calling a preset on a
+    // module not supporting presets" for a module without presets.
+    std::vector<ModulePreset*> getModulePresets();
+    void refreshModulePresets();
+    // The values the preset would set, checked (throws PresetError, setting nothing).
+    std::vector<PresetValue> modulePresetValues() const;
+    void applyModulePresets();
+    // Records a loaded preset: the choice, the latest-preset text and the recall value. An
+    // empty path means the choice's current value. Modules without presets ignore it.
+    virtual void setLoadedPreset(const std::string& path);
+    // Re-fills the module's preset choice for a DRT flavour; the value stays.
+    void fillPresetChoice(const std::string& drtKey);
+    void setPresetChoice(const std::string& value);
+    // The recall value of the last successful load ("custom" when none).
+    std::string recallPresetValue() const;
+
     // Fetches every table entry the instance has and registers it with the entry's flags.
     void registerParams(const ParamTable& table);
     void bindCommonParams(const std::string& key, bool supportsPresets);
@@ -60,6 +80,7 @@ protected:
 
 private:
     void markPresetModified(OFX::StrChoiceParam* globalPresetParam);
+    ModulePreset& presetOrThrow() const;
     void resetToDefaults();
 
     BasePlugin& m_plugin;
@@ -72,6 +93,7 @@ private:
     OFX::StringParam* m_recallPresetParam = nullptr;
     ParamRegistry m_registry;
     std::uint8_t m_supportsPresets = 0;
+    std::unique_ptr<ModulePreset> m_preset;
 };
 
 } // namespace Vexa

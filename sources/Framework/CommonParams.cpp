@@ -14,8 +14,6 @@ std::string lastPresetParamName(const std::string& key) { return "last_" + key +
 std::string recallPresetParamName(const std::string& key) { return "recall_" + key + "_preset"; }
 std::string loadExternalPresetParamName(const std::string& key) { return key + "_preset_load_external"; }
 
-namespace {
-
 OFX::StringParamDescriptor& defineBookkeepingString(OFX::ImageEffectDescriptor& d, const ParamPlace& place,
                                                     const std::string& name, const std::string& label,
                                                     const std::string& hint, const std::string& defaultValue,
@@ -36,6 +34,8 @@ OFX::StringParamDescriptor& defineBookkeepingString(OFX::ImageEffectDescriptor& 
         place.page->addChild(p);
     return p;
 }
+
+namespace {
 
 void describePresetParams(OFX::ImageEffectDescriptor& d, const ModuleDescription& description, const ParamPlace& module,
                           const ParamPlace& bookkeeping)

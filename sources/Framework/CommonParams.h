@@ -36,6 +36,14 @@ inline constexpr const char* kNoPresetLoaded = "-- none --";
 inline constexpr const char* kCustomPreset = "custom";
 inline constexpr const char* kModifiedMark = " (*)";
 
+struct ParamPlace;
+
+// A read-only, unanimated single-line string of the preset bookkeeping ("last_..."/"recall_...").
+OFX::StringParamDescriptor& defineBookkeepingString(OFX::ImageEffectDescriptor& descriptor, const ParamPlace& place,
+                                                    const std::string& name, const std::string& label,
+                                                    const std::string& hint, const std::string& defaultValue,
+                                                    bool secret);
+
 // Describes the module group (on `page` after a column skip, or on a page of its own), then the
 // enable switch, the reset button and the preset parameters. Returns where the module's own
 // parameters go.

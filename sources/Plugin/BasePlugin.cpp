@@ -7,6 +7,8 @@
 #include "Dialogs/DialogPolicy.h"
 #include "Dialogs/Dialogs.h"
 #include "Plugin/PluginParamNames.h"
+#include "Presets/ModulePreset.h"
+#include "Presets/PresetLibrary.h"
 
 #include <cstdio>
 
@@ -39,8 +41,11 @@ BasePlugin::BasePlugin(OfxImageEffectHandle handle, IBaseFactory& factory) : OFX
         m_isHostLutExportParam = fetchBooleanParam(kRenderIsHostLutExport);
     if (paramExists(kRenderIsThumbnail))
         m_isThumbnailParam = fetchBooleanParam(kRenderIsThumbnail);
+    if (const PresetLibrary* library = m_factory.getPresetLibrary(); library && m_presetGlobalParam)
+        library->fillPresetChoice(*m_presetGlobalParam, currentDrtKey());
 }
 
+// The global preset goes first, then the modules (which own their presets).
 BasePlugin::~BasePlugin() = default;
 
 BaseModule* BasePlugin::findModule(const std::string& key) const
@@ -120,11 +125,10 @@ void BasePlugin::changedParam(const OFX::InstanceChangedArgs& args, const std::s
     if (m_applyingPreset)
         return;
 
-    if (paramName == ParamNames::kShowUserLog) {
+    if (paramName == ParamNames::kShowUserLog)
         openUserLogFolder();
-    }
-    // Preset parameters start the preset operations once the preset library is part of the
-    // plug-in; until then their changes reach the modules like any other.
+    if (args.reason != OFX::ChangeReason::eChangePluginEdit && !runPresetAction(args, paramName))
+        return;
     routeParamChange(args, paramName, false);
 }
 

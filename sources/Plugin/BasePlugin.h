@@ -22,6 +22,11 @@
 namespace Vexa {
 
 class IBaseFactory;
+class ModulePreset;
+class PluginPreset;
+class PresetLibrary;
+class PresetWrapper;
+struct PresetNotice;
 
 class BasePlugin : public OFX::ImageEffect {
 public:
@@ -46,7 +51,27 @@ public:
     OFX::StrChoiceParam* presetGlobalParam() const { return m_presetGlobalParam; }
     bool applyingPreset() const { return m_applyingPreset != 0; }
 
+    // Re-evaluates the global enable switches (the instance's own; nothing by default).
+    virtual void applyGlobalEnables() {}
+
+    // The DRT flavour the preset choices are filled for.
+    std::string currentDrtKey() const;
+    // A new preset of the current look: the instance's "global" section and one section per
+    // module with presets. With the header it carries product, versions, host and time.
+    std::unique_ptr<PluginPreset> buildPluginPreset(bool withHeader);
+    // Reads the entry's file, checks it and applies it to the whole look ("global") or to one
+    // module. False, with nothing changed, for a refused file; a value that cannot be read
+    // throws PresetError, also with nothing changed.
+    bool loadPreset(const PresetWrapper& entry, const std::string& target, OFX::ChangeReason reason);
+    // Records a load in the preset bookkeeping, or restores it after a refusal.
+    void finishPresetLoad(const PresetWrapper& entry, const std::string& target, bool global, bool failed);
+    // Asks for a file and writes the current look to it.
+    void exportPreset(OFX::ChangeReason reason);
+
 protected:
+    // A project (or a host) that set the look preset choice before the instance existed gets
+    // that preset's look; the load is not a user edit, so nothing is shown.
+    void applyRestoredPresetChoice();
     // Builds the modules in order; a constructor that throws is logged with its text and ends
     // the sequence, leaving the modules built so far.
     void createModules(const std::vector<ModuleRecipe>& recipes);
@@ -73,9 +98,19 @@ protected:
 
 private:
     void openUserLogFolder() const;
+    // The preset branch of a parameter change; false when the handling ends there (the entry
+    // "custom" was chosen).
+    bool runPresetAction(const OFX::InstanceChangedArgs& args, const std::string& name);
+    bool loadPresetFromPath(const std::string& path, const std::string& target, OFX::ChangeReason reason);
+    void refillPresetChoices(bool resetToCustom);
+    // Shown as a dialog for user edits on an interactive host; otherwise logged, and a refusal
+    // is also left on the node as a persistent message.
+    void tellUser(const PresetNotice& notice, OFX::ChangeReason reason, bool refusal);
+    void restoreGlobalChoice();
 
     IBaseFactory& m_factory;
     std::unordered_map<std::string, std::unique_ptr<BaseModule>> m_modules;
+    std::unique_ptr<ModulePreset> m_currentGlobalPreset;
 };
 
 template <class Param>

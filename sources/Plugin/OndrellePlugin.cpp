@@ -84,6 +84,7 @@ OndrellePlugin::OndrellePlugin(OfxImageEffectHandle handle, IBaseFactory& factor
     createModules(recipes);
     // A project saved with a switch off must open with its modules greyed out.
     applyGlobalEnables();
+    applyRestoredPresetChoice();
 }
 
 OndrellePlugin::~OndrellePlugin() = default;

@@ -19,7 +19,7 @@ public:
     void routeParamChange(const OFX::InstanceChangedArgs& args, const std::string& paramName,
                           bool presetFlag) override;
     std::optional<BakedLook> runLutExport(std::int32_t size) override;
-    void applyGlobalEnables();
+    void applyGlobalEnables() override;
     // Refreshes the estimate for a render window (kept while its size stays the same) and
     // returns it.
     double updateVRAMEstimate(const OfxRectI& renderWindow, double time);

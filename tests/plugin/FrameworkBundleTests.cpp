@@ -1,6 +1,7 @@
 // The module framework and the instance's routing, driven through the plug-in with probe
 // modules ("gui", "contrast", "tf3D", a failing "effects", then "lutExport").
 #include "BundleTestSupport.h"
+#include "PresetTestFiles.h"
 
 #include <gmock/gmock.h>
 
@@ -18,6 +19,15 @@ class FrameworkTest : public BundleTest {
 protected:
     ofxhost::Instance& probe(ofxhost::HostOptions options = {}) { return create(PROBE_BUNDLE, kProbeId, std::move(options)); }
     std::string report() { return instance_->value("fixture_report").text; }
+
+    // A user preset the library lists, so the look preset choice can hold something else than "custom".
+    std::string writeUserPreset()
+    {
+        const fs::path path = userFolder() / "presets" / "Film.xml";
+        fs::create_directories(path.parent_path());
+        std::ofstream(path) << presettest::presetText({});
+        return path.string();
+    }
 };
 
 TEST_F(FrameworkTest, DescribesCommonParametersOfAModule)
@@ -58,8 +68,9 @@ TEST_F(FrameworkTest, FilmLightLabelsDropNonAsciiAndNothingAnimates)
 
 TEST_F(FrameworkTest, UserEditMarksThePresetModifiedOnce)
 {
+    const std::string film = writeUserPreset();
     ofxhost::Instance& instance = probe();
-    ASSERT_EQ(instance.setValue("preset_global", ParamValue::textOf("aces20"), kPluginEdit), kOfxStatOK);
+    ASSERT_EQ(instance.setValue("preset_global", ParamValue::textOf(film), kPluginEdit), kOfxStatOK);
     ASSERT_EQ(instance.setValue("last_contrast_preset", ParamValue::textOf("Film"), kPluginEdit), kOfxStatOK);
     ASSERT_EQ(instance.setValue("contrast_amount", ParamValue::number(1.5)), kOfxStatOK);
     EXPECT_EQ(instance.value("last_contrast_preset").text, "Film (*)");
@@ -150,12 +161,20 @@ TEST_F(FrameworkTest, RenderOnlyParameterAndPresetApplicationSkipTheModules)
     EXPECT_EQ(report(), "");
 
     // The plug-in's preset parameters are all evaluated; the DRT target re-fills the preset lists.
+    const std::string film = writeUserPreset();
+    ASSERT_EQ(instance.pressButton("preset_refresh_user_presets"), kOfxStatOK);
     ::testing::internal::CaptureStdout();
-    for (const char* name : {"preset_global", "preset_drt_target"})
-        ASSERT_EQ(instance.setValue(name, ParamValue::textOf("aces20")), kOfxStatOK) << name;
+    const OfxStatus chosen = instance.setValue("preset_global", ParamValue::textOf(film), kPluginEdit);
+    const OfxStatus switched = instance.setValue("preset_drt_target", ParamValue::textOf("rcm"));
+    std::vector<OfxStatus> bookkeeping;
     for (const char* name : {"last_preset_global", "recall_preset_global"})
-        ASSERT_EQ(instance.setValue(name, ParamValue::textOf("Film")), kOfxStatOK) << name;
+        bookkeeping.push_back(instance.setValue(name, ParamValue::textOf("Film")));
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(chosen, kOfxStatOK);
+    EXPECT_EQ(switched, kOfxStatOK);
+    EXPECT_THAT(bookkeeping, ::testing::Each(kOfxStatOK));
+    EXPECT_EQ(instance.value("preset_global").text, "custom");
+    EXPECT_EQ(instance.value("last_preset_global").text, "Film"); // a host undo of it loads nothing
 
     ASSERT_EQ(instance.setValue("contrast_amount", ParamValue::number(0.5)), kOfxStatOK);
     EXPECT_EQ(report(), "after contrast_amount");

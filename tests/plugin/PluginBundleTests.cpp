@@ -75,7 +75,11 @@ TEST_F(PluginBundleTest, DescribesIdentityClipsAndParametersInOrderForBothContex
     // Plug-in-level parameters and the module groups in their places; the modules' own
     // parameters are checked with each module.
     const std::vector<std::string> expected{
-        "page_globalPresets",      "group_hiddenRenderContext", "render_isHostLutExport",
+        "page_globalPresets",      "group_globalPresets",       "preset_drt_target",
+        "preset_global",           "last_preset_global",        "recall_preset_global",
+        "global_preset_load_external", "preset_save",           "group_childPresets",
+        "preset_open_user_folder", "preset_refresh_user_presets",
+        "group_hiddenRenderContext", "render_isHostLutExport",
         "render_isInternalLutExport", "render_isThumbnail",      "render_isUIProcess",
         "render_isMinimalVRAM",    "colorManagementParamsGPD",  "group_gui_module",
         "group_transfos",

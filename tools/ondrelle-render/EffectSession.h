@@ -4,7 +4,10 @@
 #include "ParamValues.h"
 
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Vexa::Render {
@@ -14,6 +17,9 @@ struct HostSettings {
   std::string hostName = "ondrelle-render";
   bool filmLight = false;
   bool background = false;
+  // Values in place before the instance is created, as a host restoring a project sets them
+  // (a string choice keeps a key its options do not list).
+  std::vector<std::pair<std::string, std::string>> restoredTexts;
 };
 
 // A push button the plug-in offers (an action, not a value).
@@ -39,6 +45,13 @@ public:
   virtual void pressButton(const std::string& name);
   // Renders the whole image at full scale at the given time.
   virtual RgbaImage render(const RgbaImage& source, double time) = 0;
+
+  // What the presets need; sessions that drive no preset-capable plug-in need not offer it.
+  // The parameter as the instance has it now (options a plug-in re-filled included).
+  virtual ParamInfo currentParam(const std::string&) const { throw std::logic_error("no parameter access"); }
+  virtual ParamValue currentValue(const std::string&) const { throw std::logic_error("no parameter access"); }
+  // The plug-in's persistent message (how it says why it refused something), if any.
+  virtual std::optional<std::string> persistentMessage() const { return std::nullopt; }
 };
 
 }  // namespace Vexa::Render

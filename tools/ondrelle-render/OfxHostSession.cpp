@@ -103,7 +103,9 @@ public:
     m_pluginId = plugin.identifier();
     const std::string context = chooseContext(plugin);
     OfxStatus status = kOfxStatOK;
-    m_instance = plugin.createInstance(context, &status);
+    std::vector<std::pair<std::string, ofxhost::ParamValue>> restored;
+    for (const auto& [name, text] : settings.restoredTexts) restored.emplace_back(name, ofxhost::ParamValue::textOf(text));
+    m_instance = plugin.createInstance(context, restored, &status);
     if (!m_instance) throw pluginError(m_pluginId + " refused to create an instance: " + statusText(status));
     for (const auto& info : m_instance->params()) {
       if (const auto kind = kindOf(info)) m_params.push_back(toParamInfo(info, *kind));
@@ -132,8 +134,31 @@ public:
       throw pluginError("cannot set parameter " + param.name + ": " + error.what());
     }
     if (status != kOfxStatOK)
-      throw pluginError(m_pluginId + " refused " + param.name + " = " + formatParamValue(param, value) + ": " +
-                        statusText(status));
+      throw pluginError(failureText(param.name + " = " + formatParamValue(param, value), status));
+  }
+
+  ParamInfo currentParam(const std::string& name) const override {
+    const ofxhost::ParamInfo info = m_instance->param(name);
+    const auto kind = kindOf(info);
+    if (!kind) throw pluginError(m_pluginId + " has no value parameter " + name);
+    return toParamInfo(info, *kind);
+  }
+
+  ParamValue currentValue(const std::string& name) const override {
+    const ParamInfo param = currentParam(name);
+    const ofxhost::ParamValue value = m_instance->value(name);
+    switch (param.kind) {
+      case ParamKind::Double: return value.at();
+      case ParamKind::Boolean: return value.at() != 0.0;
+      case ParamKind::Integer:
+      case ParamKind::Choice: return static_cast<int>(value.at());
+      default: return value.text;
+    }
+  }
+
+  std::optional<std::string> persistentMessage() const override {
+    if (const auto message = m_instance->persistentMessage()) return message->text;
+    return std::nullopt;
   }
 
   RgbaImage render(const RgbaImage& source, double time) override {
@@ -175,6 +200,12 @@ private:
     for (const char* preferred : {kFilterContext, kGeneralContext})
       if (std::find(contexts.begin(), contexts.end(), preferred) != contexts.end()) return preferred;
     throw pluginError(plugin.identifier() + " offers neither the filter nor the general context");
+  }
+
+  // What the plug-in said about a refused change: its persistent message when it left one.
+  std::string failureText(const std::string& what, OfxStatus status) const {
+    if (const auto message = persistentMessage()) return *message;
+    return m_pluginId + " refused " + what + ": " + statusText(status);
   }
 
   static std::string formatTime(double time) {

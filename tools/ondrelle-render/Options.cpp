@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <string_view>
+#include <utility>
 
 namespace Vexa::Render {
 namespace {
@@ -78,6 +79,14 @@ const std::vector<OptionRule>& optionTable() {
       {"--lut-size", true, [](RenderOptions& o, const std::string& v) { o.lutSize = parseLutSize(v); }},
       {"--host-name", true, [](RenderOptions& o, const std::string& v) { o.hostName = v; }},
       {"--compression", true, [](RenderOptions& o, const std::string& v) { o.compression = parseCompression(v); }},
+      {"--preset", true, [](RenderOptions& o, const std::string& v) { o.preset = v; }},
+      {"--drt", true,
+       [](RenderOptions& o, const std::string& v) {
+         o.drt = v;
+         o.drtGiven = true;
+       }},
+      {"--export-preset", true, [](RenderOptions& o, const std::string& v) { o.exportPreset = v; }},
+      {"--list-presets", false, [](RenderOptions& o, const std::string&) { o.listPresets = true; }},
       {"--list-params", false, [](RenderOptions& o, const std::string&) { o.listParams = true; }},
       {"--filmlight", false, [](RenderOptions& o, const std::string&) { o.filmLight = true; }},
       {"--background", false, [](RenderOptions& o, const std::string&) { o.background = true; }},
@@ -98,13 +107,20 @@ void checkCombination(const RenderOptions& options) {
   if (options.help) return;
   if (options.time && options.frames)
     throw usageError("--time and --frames cannot be used together");
-  if (!options.listParams && options.presses.empty() && !options.output && !options.exportLut)
-    throw usageError("--out FILE is required");
+  if (!options.listParams && !options.listPresets && !options.exportPreset && options.presses.empty() &&
+      !options.output && !options.exportLut)
+    throw usageError(
+        "--out FILE is required (unless --list-params, --list-presets, --export-preset, --export-lut or --press "
+        "is given)");
   if (options.lutSize && !options.exportLut) throw usageError("--lut-size needs --export-lut FILE");
-  // The file choice is answered with the name on one line of the dialogs' script.
-  if (options.exportLut && options.exportLut->find_first_of("\r\n") != std::string::npos)
-    throw usageError("--export-lut: a file name with a line break cannot be used");
-  for (const auto* name : {&options.output, &options.preview, &options.exportLut})
+  if (options.preset && options.preset->empty()) throw usageError("--preset needs a preset name or a file");
+  if (options.drt.empty()) throw usageError("--drt needs a flavour (--list-presets --drt KEY shows its presets)");
+  // A file choice is answered with the name on one line of the dialogs' script.
+  for (const auto& [option, name] : {std::pair{"--export-lut", &options.exportLut},
+                                     std::pair{"--export-preset", &options.exportPreset}})
+    if (*name && (*name)->find_first_of("\r\n") != std::string::npos)
+      throw usageError(std::string(option) + ": a file name with a line break cannot be used");
+  for (const auto* name : {&options.output, &options.preview, &options.exportLut, &options.exportPreset})
     if (*name && (*name)->empty()) throw usageError("empty file name");
   if (options.input.empty()) throw usageError("--in needs a file name or builtin:chart");
   if (options.input.rfind("builtin:", 0) == 0 && !options.inputIsBuiltin())
@@ -146,11 +162,11 @@ RenderOptions parseArguments(const std::vector<std::string>& arguments) {
 
 std::string usageText() {
   return "usage: ondrelle-render [--bundle DIR] [--in FILE | --in builtin:chart] --out FILE\n"
-         "                       [--set NAME=VALUE]... [--press NAME]... [--time T | --frames A-B]\n"
-         "                       [--preview FILE.png] [--list-params] [--host-name NAME]\n"
-         "                       [--compression NAME] [--filmlight] [--background] [--quiet]\n"
-         "                       [--export-lut FILE [--lut-size N]]\n"
-         "                       [--filmlight] [--background] [--quiet]\n"
+         "                       [--preset NAME|FILE] [--drt KEY] [--set NAME=VALUE]...\n"
+         "                       [--press NAME]... [--time T | --frames A-B] [--preview FILE.png]\n"
+         "                       [--export-preset FILE.xml] [--list-presets] [--list-params]\n"
+         "                       [--export-lut FILE [--lut-size N]] [--compression NAME]\n"
+         "                       [--host-name NAME] [--filmlight] [--background] [--quiet]\n"
          "\n"
          "  --bundle DIR      OpenFX bundle (default: the build's vexa.ondrelle.1.5.ofx.bundle,\n"
          "                    else /usr/OFX/Plugins/vexa.ondrelle.1.5.ofx.bundle)\n"
@@ -159,6 +175,12 @@ std::string usageText() {
          "                    ACEScct synthetic scene (sky, foliage, skin); a '#' run or %04d in the name\n"
          "                    reads one file per frame\n"
          "  --out FILE        output image, four float channels where the format allows\n"
+         "  --preset P        look preset: a name as --list-presets shows it (\"[VEXA] warm print\")\n"
+         "                    or a preset file; --set values apply on top of it\n"
+         "  --drt KEY         DRT flavour of the built-in presets: aces13, aces20 (default), rcm\n"
+         "  --export-preset F write the look (--preset and --set) as a preset file; --out is\n"
+         "                    optional with it\n"
+         "  --list-presets    print the presets the plug-in offers for the DRT flavour\n"
          "  --set NAME=VALUE  parameter value: number, true/false, choice index or option name\n"
          "  --press NAME      press a push button after the --set values (--out optional);\n"
          "                    dialogs it opens take their answers from the file named by\n"
@@ -181,7 +203,7 @@ std::string usageText() {
          "  --quiet           no progress or summary on stderr\n"
          "\n"
          "exit codes: 0 success, 2 usage error, 3 unreadable or unwritable file,\n"
-         "            4 the plug-in refused or failed\n";
+         "            4 the plug-in refused or failed (a refused preset among them)\n";
 }
 
 }  // namespace Vexa::Render

@@ -32,6 +32,12 @@ struct RenderOptions {
   std::optional<int> lutSize;
   std::optional<std::string> hostName;
   std::optional<std::string> compression;  // EXR compression; absent: the writer's default
+  // A look preset: a display name as the plug-in lists it ("[VEXA] warm print") or a file.
+  std::optional<std::string> preset;
+  std::string drt = "aces20";  // the DRT flavour the built-in presets are listed for
+  bool drtGiven = false;
+  std::optional<std::string> exportPreset;
+  bool listPresets = false;
   bool listParams = false;
   bool filmLight = false;
   bool background = false;

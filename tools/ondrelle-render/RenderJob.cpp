@@ -4,6 +4,7 @@
 #include "ImageFiles.h"
 #include "LookLutExport.h"
 #include "OutputNames.h"
+#include "PresetOptions.h"
 #include "ProgressBar.h"
 #include "RenderError.h"
 #include "TestChart.h"
@@ -98,6 +99,7 @@ void runRenderJob(const RenderOptions& options, const SessionFactory& openSessio
   if (options.hostName) host.hostName = *options.hostName;
   host.filmLight = options.filmLight;
   host.background = options.background;
+  host.restoredTexts = presetRestoredTexts(options);
   const std::unique_ptr<IEffectSession> session = openSession(bundle, host);
 
   if (options.listParams) {
@@ -105,8 +107,14 @@ void runRenderJob(const RenderOptions& options, const SessionFactory& openSessio
     for (const auto& button : session->buttons())
       streams.out << button.name << "  push button  \"" << button.label << "\"\n";
   }
+  applyPresetOptions(options, *session);
+  if (options.listPresets) listPresets(*session, streams.out);
   applyAssignments(options, *session);
   pressButtons(options, *session);
+  if (options.exportPreset) {
+    exportPresetTo(*options.exportPreset, *session);
+    if (!options.quiet) streams.err << "ondrelle-render: wrote preset " << *options.exportPreset << '\n';
+  }
   if (options.exportLut) {
     exportLookLut(*session, *options.exportLut, options.lutSize);
     if (!options.quiet) streams.err << "ondrelle-render: exported the look to " << *options.exportLut << '\n';

@@ -5,6 +5,7 @@
 
 #include "Platform/TemporaryFileCleanup.h"
 
+#include <clocale>
 #include <exception>
 #include <iostream>
 #include <new>
@@ -14,6 +15,9 @@ int main(int argc, char** argv) {
   using namespace Vexa::Render;
   // A render stopped while a file is being written leaves no temporary file behind.
   Vexa::Platform::removeTemporaryFilesOnTermination();
+  // The user's locale, as grading applications run: the plug-in and its files must not depend
+  // on it (a comma decimal separator included).
+  std::setlocale(LC_ALL, "");
   try {
     const RenderOptions options = parseArguments(std::vector<std::string>(argv + 1, argv + argc));
     if (options.help) {

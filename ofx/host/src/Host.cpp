@@ -7,6 +7,7 @@ namespace ofxhost {
 
 namespace detail {
 std::shared_ptr<InstanceState> buildInstance(const std::shared_ptr<PluginState>& plugin, const std::string& context,
+                                             const std::vector<std::pair<std::string, ParamValue>>& restored,
                                              OfxStatus& status);
 }
 
@@ -88,8 +89,14 @@ std::vector<ClipInfo> Plugin::clips(const std::string& context) const {
 }
 
 std::unique_ptr<Instance> Plugin::createInstance(const std::string& context, OfxStatus* status) {
+  return createInstance(context, {}, status);
+}
+
+std::unique_ptr<Instance> Plugin::createInstance(const std::string& context,
+                                                 const std::vector<std::pair<std::string, ParamValue>>& restored,
+                                                 OfxStatus* status) {
   OfxStatus st = kOfxStatOK;
-  auto s = detail::buildInstance(state_, context, st);
+  auto s = detail::buildInstance(state_, context, restored, st);
   if (status != nullptr) *status = st;
   if (!s) return nullptr;
   return std::make_unique<Instance>(std::move(s));

@@ -133,6 +133,7 @@ OfxStatus InstanceState::sendChanged(const std::string& type, const std::string&
 }
 
 std::shared_ptr<InstanceState> buildInstance(const std::shared_ptr<PluginState>& plugin, const std::string& context,
+                                             const std::vector<std::pair<std::string, ParamValue>>& restored,
                                              OfxStatus& status) {
   status = plugin->ensureDescribedIn(context);
   if (status != kOfxStatOK) return nullptr;
@@ -153,6 +154,16 @@ std::shared_ptr<InstanceState> buildInstance(const std::shared_ptr<PluginState>&
     s->effect->params().add(p->kind(), p->name(), makeParamInstanceProperties(p->props()));
   s->effect->params().props().setStrings(kOfxPluginPropParamPageOrder,
                                          descriptor->params().props().getStrings(kOfxPluginPropParamPageOrder));
+  for (const auto& [name, value] : restored) {
+    Param* p = s->effect->params().find(name);
+    if (p == nullptr) throw HostError("no parameter named \"" + name + "\" to restore");
+    Value stored;
+    if (p->kind().value == ValueKind::StrChoice)
+      stored.s = value.text;
+    else
+      stored = toStored(*p, value);
+    p->setValue(s->time.load(), stored);
+  }
   {
     Quiet quiet(*s);
     status = s->call(kOfxActionCreateInstance, nullptr, nullptr);

@@ -246,6 +246,12 @@ class Plugin {
 
   // Describes as needed; nullptr when describing or creating fails (status set).
   std::unique_ptr<Instance> createInstance(const std::string& context, OfxStatus* status = nullptr);
+  // The same for an instance restored from a project: the values are in place before the
+  // create-instance action, without instance-changed actions. A string choice keeps a saved
+  // key even when the options no longer list it, as hosts do with saved projects.
+  std::unique_ptr<Instance> createInstance(const std::string& context,
+                                           const std::vector<std::pair<std::string, ParamValue>>& restored,
+                                           OfxStatus* status = nullptr);
 
   // "uk.ltd.filmlight.ActionSetAllocatedVRAM", a plug-in level action.
   OfxStatus setAllocatedVRAM(double bytes, int cudaDevice, void* metalDevice = nullptr);
