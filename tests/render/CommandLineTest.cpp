@@ -54,6 +54,8 @@ TEST(CommandLine, ExitCodesNameTheFault) {
        "--export-lut \"" + (folder / "in.exr") + "\" would overwrite the input"},
       {{"--out", folder / "x.cube", "--export-lut", folder / "x.cube", "--bundle", FIXTURE_BUNDLE}, 2,
        "--out and --export-lut name the same file"},
+      {{"--export-lut", folder / "look.xml", "--export-preset", folder / "look.xml", "--bundle", FIXTURE_BUNDLE}, 2,
+       "--export-lut and --export-preset name the same file"},
   };
   for (const auto& c : cases) {
     const ProgramResult result = render(folder, c.arguments);

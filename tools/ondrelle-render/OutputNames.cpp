@@ -29,6 +29,7 @@ void refuseCollidingNames(const RenderOptions& options, int frame, bool isRange)
   if (options.output) written.emplace_back("--out", frameFileName(*options.output, frame, isRange));
   if (options.output && options.preview) written.emplace_back("--preview", frameFileName(*options.preview, frame, isRange));
   if (options.exportLut) written.emplace_back("--export-lut", *options.exportLut);
+  if (options.exportPreset) written.emplace_back("--export-preset", *options.exportPreset);
   for (std::size_t i = 0; i < written.size(); ++i)
     for (std::size_t j = i + 1; j < written.size(); ++j)
       if (nameTheSameFile(written[i].second, written[j].second))

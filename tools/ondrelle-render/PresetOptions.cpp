@@ -1,12 +1,9 @@
 #include "PresetOptions.h"
 
+#include "FileChoiceAnswer.h"
 #include "RenderError.h"
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <optional>
-#include <unistd.h>
 
 namespace Vexa::Render {
 namespace {
@@ -15,8 +12,6 @@ constexpr const char* kDrtTarget = "preset_drt_target";
 constexpr const char* kGlobalPreset = "preset_global";
 constexpr const char* kSavePreset = "preset_save";
 constexpr const char* kCustom = "custom";
-// The dialogs' scripted answers: how a run without a user answers the plug-in's file choice.
-constexpr const char* kDialogScript = "ONDRELLE_DIALOG_SCRIPT";
 
 bool isPresetFile(const std::string& preset) {
   std::error_code error;
@@ -45,29 +40,6 @@ void chooseDrt(const RenderOptions& options, IEffectSession& session) {
     keys += (keys.empty() ? "" : ", ") + option.key;
   }
   throw usageError("unknown DRT flavour \"" + options.drt + "\" for --drt (one of " + keys + ")");
-}
-
-// Runs `action` with the dialogs answering from a script of `answers`, then puts the
-// environment back as it was.
-template <class Action>
-void withDialogAnswers(const std::string& answers, Action&& action) {
-  char scriptPath[] = "/tmp/ondrelle-render-dialogs-XXXXXX";
-  const int descriptor = ::mkstemp(scriptPath);
-  if (descriptor < 0) throw fileError("cannot create a temporary file for the plug-in's dialogs");
-  ::close(descriptor);
-  std::ofstream(scriptPath) << answers;
-  const char* previous = std::getenv(kDialogScript);
-  const std::optional<std::string> saved = previous ? std::optional<std::string>(previous) : std::nullopt;
-  ::setenv(kDialogScript, scriptPath, 1);
-  try {
-    action();
-  } catch (...) {
-    saved ? ::setenv(kDialogScript, saved->c_str(), 1) : ::unsetenv(kDialogScript);
-    std::filesystem::remove(scriptPath);
-    throw;
-  }
-  saved ? ::setenv(kDialogScript, saved->c_str(), 1) : ::unsetenv(kDialogScript);
-  std::filesystem::remove(scriptPath);
 }
 
 }  // namespace
@@ -104,15 +76,9 @@ void listPresets(IEffectSession& session, std::ostream& out) {
 
 void exportPresetTo(const std::string& path, IEffectSession& session) {
   const std::string target = absolute(path);
-  std::error_code error;
-  const bool existed = std::filesystem::exists(target, error);
-  const auto before = existed ? std::filesystem::last_write_time(target, error) : std::filesystem::file_time_type{};
-  // "ok" closes the confirmation the plug-in shows where it may show one.
-  withDialogAnswers("file " + target + "\nok\n", [&] { session.pressButton(kSavePreset); });
+  const bool written = pressAnsweringFileChoice(session, kSavePreset, target);
   if (const auto message = session.persistentMessage()) throw fileError("preset not exported: " + *message);
-  const bool written = std::filesystem::exists(target, error) &&
-                       (!existed || std::filesystem::last_write_time(target, error) != before);
-  if (!written) throw fileError("the plug-in wrote no preset to \"" + target + "\"");
+  if (!written) throw fileError("the plug-in wrote no preset to \"" + target + "\" (its user log says why)");
 }
 
 }  // namespace Vexa::Render
