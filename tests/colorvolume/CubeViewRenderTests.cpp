@@ -45,11 +45,12 @@ protected:
     }
     void TearDown() override { fs::remove_all(m_scratch); }
 
-    // Renders frames 0 to lastFrame of the built-in chart; the first frame's image.
-    RgbaImage render(const std::string& name, const std::vector<std::string>& settings, int lastFrame = 0)
+    // Renders frames 0 to lastFrame of `in`; the first frame's image.
+    RgbaImage render(const std::string& name, const std::vector<std::string>& settings, int lastFrame = 0,
+                     const std::string& in = "builtin:chart")
     {
         const std::string out = (m_scratch / (name + ".#.exr")).string();
-        std::vector<std::string> arguments{"--bundle", PLUGIN_BUNDLE, "--in", "builtin:chart", "--out", out,
+        std::vector<std::string> arguments{"--bundle", PLUGIN_BUNDLE, "--in", in, "--out", out,
                                            "--frames", "0-" + std::to_string(lastFrame), "--quiet"};
         for (const std::string& setting : settings) {
             arguments.push_back("--set");
@@ -58,6 +59,23 @@ protected:
         const ProgramResult run = runProgram(ONDRELLE_RENDER_EXE, arguments, (m_scratch / name).string());
         EXPECT_EQ(run.exitCode, 0) << run.err;
         return Vexa::Render::readImage((m_scratch / (name + ".0.exr")).string());
+    }
+
+    // A small ramp in every channel, enough to tell a shrunken image from the whole one.
+    std::string smallInput() const
+    {
+        RgbaImage image(96, 54);
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) {
+                float* p = image.pixel(x, y);
+                p[0] = static_cast<float>(x) / image.width;
+                p[1] = static_cast<float>(y) / image.height;
+                p[2] = 0.5f;
+                p[3] = 1.0f;
+            }
+        const std::string path = (m_scratch / "small.exr").string();
+        Vexa::Render::writeImage(path, image, Vexa::Render::SampleFormat::Float);
+        return path;
     }
 
     // Every user log the runs wrote.
@@ -123,7 +141,8 @@ TEST_F(CubeViewRenderTest, TheLeftSquareShowsTheLatticeWhereTheCameraPutsIt)
 TEST_F(CubeViewRenderTest, WithoutAnEGLDisplayEveryFrameIsTheImageAloneAndItIsSaidOnce)
 {
     ::setenv("__EGL_VENDOR_LIBRARY_FILENAMES", (m_scratch / "no-vendor.json").c_str(), 1);
-    const RgbaImage headless = render("headless", kCubeOn, 1);
+    const std::string in = smallInput();
+    const RgbaImage headless = render("headless", kCubeOn, 1, in);
     ::unsetenv("__EGL_VENDOR_LIBRARY_FILENAMES");
     const std::string log = userLog();
     if (occurrences(log, "GLAD initialization failed!") == 0)
@@ -131,7 +150,7 @@ TEST_F(CubeViewRenderTest, WithoutAnEGLDisplayEveryFrameIsTheImageAloneAndItIsSa
     EXPECT_EQ(occurrences(log, "GLAD initialization failed!"), 1u) << log;
     EXPECT_EQ(occurrences(log, "the cube view is not available"), 1u) << log;
 
-    const RgbaImage alone = render("alone", kToolsOnly);
+    const RgbaImage alone = render("alone", kToolsOnly, 0, in);
     ASSERT_EQ(headless.pixels.size(), alone.pixels.size());
     EXPECT_TRUE(headless.pixels == alone.pixels) << "the headless frame differs from the image alone";
 }
