@@ -93,9 +93,10 @@ function(ondrelle_add_ofx_bundle target)
     "LINKER:--no-undefined"
     "LINKER:-u,OfxGetNumberOfPlugins"
     "LINKER:-u,OfxGetPlugin")
-  # AddressSanitizer replaces operator new and friends; a private copy of libstdc++ inside the
-  # bundle would bypass it, so sanitizer builds keep the shared runtime.
-  if(NOT ONDRELLE_SANITIZE)
+  # The sanitizers replace operator new and friends and watch the C++ runtime's locks; a private
+  # copy of libstdc++ inside the bundle would bypass them, so sanitizer builds keep the shared
+  # runtime.
+  if(NOT ONDRELLE_SANITIZE AND NOT ONDRELLE_TSAN)
     target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
   endif()
 

@@ -9,9 +9,16 @@ add_compile_options(
   $<$<COMPILE_LANGUAGE:CXX,C>:-Wextra>
 )
 
+if(ONDRELLE_SANITIZE AND ONDRELLE_TSAN)
+  message(FATAL_ERROR "ThreadSanitizer cannot be combined with AddressSanitizer: use two build trees")
+endif()
 if(ONDRELLE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+endif()
+if(ONDRELLE_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
 endif()
 
 find_package(Threads REQUIRED)

@@ -95,6 +95,10 @@ void BasePlugin::render(const OFX::RenderArguments& args)
         throw;
     } catch (const std::exception& e) {
         logMessage(std::string("Render exception: ") + e.what(), LogLevel::error);
+        // The host shows it with the node: a failed frame says why where the user looks.
+        setPersistentMessage(OFX::MessageType::eMessageError, "",
+                             std::string("Ondrelle could not render this frame: ") + e.what());
+        m_renderMessageShown = true;
         OFX::throwSuiteStatusException(kOfxStatFailed);
     } catch (...) {
         logMessage("Render exception: unknown exception", LogLevel::error);

@@ -11,6 +11,7 @@
 #include <ofxs/Support.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -95,6 +96,8 @@ protected:
     OFX::StringParam* m_recallPresetGlobalParam = nullptr;
     ParamRegistry m_paramRegistry;
     std::uint8_t m_applyingPreset = 0;
+    // A render left a persistent message for the user; the next good frame clears it.
+    std::atomic<bool> m_renderMessageShown{false};
 
 private:
     void openUserLogFolder() const;

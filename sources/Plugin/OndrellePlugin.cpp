@@ -3,6 +3,7 @@
 #include "Factory/HostFlags.h"
 #include "Framework/GuardedParamWriter.h"
 #include "GPU/SmoothingLutCache/SmoothedTableCount.h"
+#include "Log/LogMessage.h"
 #include "Modules/ColorManagement/ColorManagementModule.h"
 #include "Modules/Contrast/ContrastModule.h"
 #include "Modules/DominantColors/DominantModule.h"
@@ -17,6 +18,7 @@
 #include "Plugin/VramEstimate.h"
 
 #include <memory>
+#include <string>
 
 namespace Vexa {
 
@@ -49,6 +51,29 @@ ModuleRecipe recipeFor(const char* failureText)
 {
     return ModuleRecipe{Module::kKey, failureText,
                         [](BasePlugin& plugin) -> std::unique_ptr<BaseModule> { return std::make_unique<Module>(plugin); }};
+}
+
+std::string timeText(double time)
+{
+    std::string text = std::to_string(time);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (!text.empty() && text.back() == '.')
+        text.pop_back();
+    return text;
+}
+
+// A host that cannot hand over an image fails the render; the log says which image and why, so
+// a bad-handle status does not reach the host with nothing written down.
+std::unique_ptr<OFX::Image> fetchImageLogged(const OFX::Clip& clip, const char* role, double time)
+{
+    try {
+        return clip.fetchImage(time);
+    } catch (const OFX::Exception::Suite& failure) {
+        logMessage(std::string("Could not fetch the ") + role + " image for time " + timeText(time) + " (status " +
+                       std::to_string(failure.status()) + (*failure.what() ? ": " : "") + failure.what() + ").",
+                   LogLevel::error);
+        throw;
+    }
 }
 
 } // namespace
@@ -194,10 +219,14 @@ void OndrellePlugin::renderGPU(const OFX::RenderArguments& args)
     RenderThreadScope renderThread;
     OndrelleProcessor processor(*this);
 
-    const std::unique_ptr<OFX::Image> output = m_outputClip->fetchImage(args.time);
-    const std::unique_ptr<OFX::Image> source = m_sourceClip->fetchImage(args.time);
+    const std::unique_ptr<OFX::Image> output = fetchImageLogged(*m_outputClip, "output", args.time);
+    const std::unique_ptr<OFX::Image> source = fetchImageLogged(*m_sourceClip, "source", args.time);
     if (!output)
-        throw std::runtime_error("the host gave no output image for time " + std::to_string(args.time));
+        throw std::runtime_error("the host gave no output image for time " + timeText(args.time));
+    if (!source)
+        logMessage("The host gave no source image for time " + timeText(args.time) +
+                       ": the look is applied to black.",
+                   LogLevel::error);
     if (source && (source->getPixelDepth() != output->getPixelDepth() ||
                    source->getPixelComponents() != output->getPixelComponents()))
         OFX::throwSuiteStatusException(kOfxStatErrValue);
@@ -217,6 +246,7 @@ void OndrellePlugin::renderGPU(const OFX::RenderArguments& args)
         std::lock_guard lock(m_estimateMutex);
         processor.setVramEstimate(m_vramEstimate);
     }
+    processor.setMessageShown(&m_renderMessageShown);
 
     processor.prepare();
     processor.processRoute();

@@ -93,7 +93,7 @@ void OndrelleProcessor::runLook(void* streamHandle, bool hostMemory)
         const FrameBuffers frame{bounds.x2 - bounds.x1, bounds.y2 - bounds.y1,
                                  static_cast<const float4*>(m_srcImg->getPixelData()),
                                  static_cast<float4*>(dstImg_->getPixelData())};
-        dispatcher.renderFrame(stream, m_settings, spline, frame);
+        reportToHost(dispatcher.renderFrame(stream, m_settings, spline, frame));
         return;
     }
     case FrameAccess::Refused:
@@ -106,8 +106,25 @@ void OndrelleProcessor::runLook(void* streamHandle, bool hostMemory)
     source.copyFrom(m_srcImg);
     PackedWindow output(renderWindow_);
     const FrameBuffers frame{source.width(), source.height(), source.data(), output.data()};
-    dispatcher.renderFrame(stream, m_settings, spline, frame);
+    const FrameResult result = dispatcher.renderFrame(stream, m_settings, spline, frame);
     output.copyTo(*dstImg_);
+    reportToHost(result);
+}
+
+void OndrelleProcessor::reportToHost(const FrameResult& result)
+{
+    // The host shows a persistent message with the node until it is cleared: a failed frame
+    // says why, and so does a source passed through that the user must know about (an image
+    // above the size limit). A frame whose output is not the look is never reported as good.
+    if (!result.userMessage.empty()) {
+        effect_.setPersistentMessage(OFX::MessageType::eMessageError, "", result.userMessage);
+        if (m_messageShown)
+            m_messageShown->store(true);
+    } else if (m_messageShown && m_messageShown->exchange(false)) {
+        effect_.clearPersistentMessage();
+    }
+    if (result.outcome == FrameOutcome::Failed)
+        throw OFX::Exception::Suite(kOfxStatFailed, result.userMessage);
 }
 
 void OndrelleProcessor::multiThreadProcessImages(const OfxRectI& window)

@@ -2,6 +2,7 @@
 // One render of one instance: the images, the host's GPU route, the settings record built from
 // the modules at the render time, and the route that does the work.
 
+#include "FrameResult.h"
 #include "Settings/OndrelleModulesSettings.h"
 #include "Settings/SettingsAssembly.h"
 
@@ -9,6 +10,7 @@
 
 #include <ofxs/Support.h>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -24,6 +26,9 @@ public:
     void setGroupSwitches(const GroupSwitches& groups) { m_groups = groups; }
     // The instance's GPU memory estimate, for the device clearance on FilmLight hosts.
     void setVramEstimate(double bytes) { m_vramEstimate = bytes; }
+    // The instance's record of a persistent message it showed, so that the next good frame
+    // clears it.
+    void setMessageShown(std::atomic<bool>* shown) { m_messageShown = shown; }
     // Binds the module to the slot of its key; false for a key without a slot.
     bool bindModule(const std::string& key, BaseModule* module) { return m_slots.bind(key, module); }
 
@@ -40,10 +45,14 @@ private:
     // else (host memory only) on packed copies of the render window.
     void runLook(void* stream, bool hostMemory);
     bool imagesFitGpuStages() const;
+    // Tells the host how the frame went: a message for the user where there is one, and a
+    // failed status (thrown) when the frame is not the look.
+    void reportToHost(const FrameResult& result);
 
     OFX::Image* m_srcImg = nullptr;
     double m_time = 0.0;
     double m_vramEstimate = 0.0;
+    std::atomic<bool>* m_messageShown = nullptr;
     RenderContextSettings m_renderContext{};
     GroupSwitches m_groups;
     ModuleSlots m_slots;

@@ -100,15 +100,20 @@ TEST_F(DispatcherTest, StagesLaunchOnlyWhenTheyAct)
         {"look off", lookOff(), 0, 0},
     };
     for (const Case& c : cases) {
-        ondrelle_standin::hooks::resetAll();
+        // Counted from here: resetting the runtime would take the buffers from under the
+        // dispatcher, whose next run would then fail.
+        const auto counted = [](const char* kernel) { return launchCount(kernel); };
+        const std::uint64_t init = counted("k_initModule"), pre = counted("k_preModule"),
+                            oneD = counted("k_1DModule"), rollOff = counted("k_satRolloffTransform"),
+                            out = counted("k_outModule");
         Frame frame(40, 33, {});
         prepare();
         ASSERT_TRUE(dispatcher->renderFrame(0, c.settings, {}, frame.buffers())) << c.what;
-        EXPECT_EQ(launchCount("k_initModule"), 1u) << c.what;
-        EXPECT_EQ(launchCount("k_preModule"), c.pre) << c.what;
-        EXPECT_EQ(launchCount("k_1DModule"), c.oneD) << c.what;
-        EXPECT_EQ(launchCount("k_satRolloffTransform"), 0u) << c.what;
-        EXPECT_EQ(launchCount("k_outModule"), 1u) << c.what;
+        EXPECT_EQ(counted("k_initModule") - init, 1u) << c.what;
+        EXPECT_EQ(counted("k_preModule") - pre, c.pre) << c.what;
+        EXPECT_EQ(counted("k_1DModule") - oneD, c.oneD) << c.what;
+        EXPECT_EQ(counted("k_satRolloffTransform") - rollOff, 0u) << c.what;
+        EXPECT_EQ(counted("k_outModule") - out, 1u) << c.what;
     }
 }
 

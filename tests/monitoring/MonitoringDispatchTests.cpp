@@ -73,10 +73,13 @@ TEST_F(MonitoringDispatchTest, ThumbnailsLutExportsAndRendersWithoutSpatialAware
         s.gui.showCurves = true;
         s.renderContext = context;
         plain.renderContext = context;
-        ondrelle_standin::hooks::resetAll();
+        // Counted from here: resetting the runtime would take the buffers from under the
+        // dispatcher, whose next run would then fail.
+        const std::uint64_t overlays = ondrelle_standin::hooks::launchCount("k_GUIoverlayDrawingTransform");
+        const std::uint64_t curves = ondrelle_standin::hooks::launchCount("k_GUICurvesRenderAndDraw");
         const std::vector<float4> shown = render(96, 54, s);
-        EXPECT_EQ(ondrelle_standin::hooks::launchCount("k_GUIoverlayDrawingTransform"), 0u);
-        EXPECT_EQ(ondrelle_standin::hooks::launchCount("k_GUICurvesRenderAndDraw"), 0u);
+        EXPECT_EQ(ondrelle_standin::hooks::launchCount("k_GUIoverlayDrawingTransform"), overlays);
+        EXPECT_EQ(ondrelle_standin::hooks::launchCount("k_GUICurvesRenderAndDraw"), curves);
         EXPECT_TRUE(samePixels(shown, render(96, 54, plain)));
     }
     OndrelleModulesSettings s = toolsOn();

@@ -3,6 +3,8 @@
 
 #include "ImageFiles.h"
 #include "Modules/ColorManagement/ColorManagementMath.h"
+#include "OfxHostSession.h"
+#include "RenderError.h"
 #include "RunProgram.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +62,27 @@ TEST(RendererRoundTrip, EveryColourSpaceComesBackWithTheLookOff)
             }
         }
     }
+    fs::remove_all(scratch);
+}
+
+// An image wider than the plug-in renders comes back as the source with an error message; the
+// renderer must not write that as the graded frame. It says why and fails (exit 4).
+TEST(RendererRoundTrip, AnImageAbove16KIsReportedNotWritten)
+{
+    const fs::path scratch = fs::temp_directory_path() / ("ondrelle-pipeline-16k-" + std::to_string(::getpid()));
+    fs::create_directories(scratch);
+    ::setenv("XDG_DATA_HOME", scratch.c_str(), 1);
+    const auto session = Vexa::Render::openOfxHostSession(PLUGIN_BUNDLE, {});
+    try {
+        session->render(Vexa::Render::RgbaImage(16385, 1), 0.0);
+        ADD_FAILURE() << "the pass-through was taken for the graded frame";
+    } catch (const Vexa::Render::RenderError& error) {
+        EXPECT_EQ(error.code(), Vexa::Render::ExitCode::Plugin);
+        EXPECT_NE(std::string(error.what()).find("Ondrelle cannot render images with dimensions above 16K."),
+                  std::string::npos)
+            << error.what();
+    }
+    EXPECT_NO_THROW(session->render(Vexa::Render::RgbaImage(16384, 1), 0.0)) << "the widest image renders";
     fs::remove_all(scratch);
 }
 

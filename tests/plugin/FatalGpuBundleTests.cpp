@@ -6,6 +6,8 @@
 #include "Log/LogFileNames.h"
 #include "Log/UserLogIdentity.h"
 
+#include <ofxMessage.h>
+
 #include <gmock/gmock.h>
 
 namespace plugintest {
@@ -23,6 +25,10 @@ std::size_t occurrences(const std::string& text, const std::string& part)
 }
 
 class FatalGpuTest : public BundleTest {};
+
+// CUDA runtime error codes: a launch refused for its resources, and an error the runtime keeps.
+constexpr int kLaunchOutOfResources = 701;
+constexpr int kIllegalAddress = 700;
 
 TEST_F(FatalGpuTest, DeviceStaysFailedAndLaterRendersPassTheSourceThrough)
 {
@@ -84,6 +90,49 @@ TEST_F(FatalGpuTest, ALowerFilmLightAllowanceReleasesTheDeviceBuffersAndARenderR
     ASSERT_EQ(instance.setAllocatedVRAM(1e9, 0), kOfxStatOK); // less: the buffers go now
     ASSERT_EQ(instance.render(2.0, {1.0, 1.0}, window, source, output), kOfxStatOK);
     EXPECT_EQ(fatalReports(), 1u);
+}
+
+// A failed launch fails the frame: the host gets a failed status and a persistent message it can
+// show; once a frame renders again the message goes.
+TEST_F(FatalGpuTest, ALaunchErrorFailsTheFrameWithAMessageTheHostCanShow)
+{
+    ofxhost::Instance& instance = create(PROBE_BUNDLE, "vexa.ondrelle.1.5");
+    const OfxRectI window{0, 0, 8, 4};
+    ofxhost::Image source = ofxhost::Image::rgba(8, 4);
+    ofxhost::Image output = ofxhost::Image::rgba(8, 4);
+    ASSERT_EQ(instance.render(0.0, {1.0, 1.0}, window, source, output), kOfxStatOK);
+
+    ASSERT_EQ(instance.setValue("fixture_failNextLaunch", ParamValue::number(kLaunchOutOfResources)),
+              kOfxStatOK);
+    EXPECT_EQ(instance.render(1.0, {1.0, 1.0}, window, source, output), kOfxStatFailed);
+    ASSERT_TRUE(instance.persistentMessage().has_value());
+    EXPECT_EQ(instance.persistentMessage()->type, kOfxMessageError);
+    EXPECT_THAT(instance.persistentMessage()->text, HasSubstr("could not render this frame"));
+    EXPECT_THAT(instance.persistentMessage()->text, HasSubstr("cudaErrorLaunchOutOfResources"));
+
+    EXPECT_EQ(instance.render(2.0, {1.0, 1.0}, window, source, output), kOfxStatOK);
+    EXPECT_FALSE(instance.persistentMessage().has_value());
+}
+
+// After an error the GPU keeps (its context is lost), no render may report the untouched output
+// as good: every one fails with the same message, and the log says it once.
+TEST_F(FatalGpuTest, AfterAStickyErrorEveryRenderFailsAndTheLogSaysSoOnce)
+{
+    ofxhost::Instance& instance = create(PROBE_BUNDLE, "vexa.ondrelle.1.5");
+    const OfxRectI window{0, 0, 8, 4};
+    ofxhost::Image source = ofxhost::Image::rgba(8, 4);
+    ASSERT_EQ(instance.setValue("fixture_failNextLaunch", ParamValue::number(kIllegalAddress)), kOfxStatOK);
+    for (int frame = 0; frame < 4; ++frame) {
+        ofxhost::Image output = ofxhost::Image::rgba(8, 4);
+        EXPECT_EQ(instance.render(frame, {1.0, 1.0}, window, source, output), kOfxStatFailed) << frame;
+        ASSERT_TRUE(instance.persistentMessage().has_value()) << frame;
+        EXPECT_THAT(instance.persistentMessage()->text, HasSubstr("cannot render any more frames"));
+        EXPECT_THAT(instance.persistentMessage()->text, HasSubstr("cudaErrorIllegalAddress"));
+    }
+    const std::string log = userLog();
+    EXPECT_EQ(occurrences(log, "cannot render any more frames"), 1u) << log;
+    const std::size_t lost = log.find("cannot render any more frames");
+    EXPECT_EQ(log.find("CUDA [", lost), std::string::npos) << "later renders make no CUDA call: " << log;
 }
 
 } // namespace

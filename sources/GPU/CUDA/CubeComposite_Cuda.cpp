@@ -65,7 +65,7 @@ void runCubeComposite(DeviceRecord& record, cudaStream_t stream, const OndrelleM
     inputs.stream = stream;
     inputs.settings = &settings;
     inputs.table = viewTable(record, stream, settings);
-    inputs.tableSize = DeviceFilters::kTableSize;
+    inputs.tableSize = record.filters->tableSize();
     inputs.splineTable = record.splineTable;
     inputs.splineCount = record.splineCount;
     viewer.renderFrame(inputs, [&](const ColorVolumePicture& picture) {

@@ -9,16 +9,18 @@ constexpr float kTableSmoothingSigma = 1.5f;
 
 } // namespace
 
-DeviceFilters::DeviceFilters(int device, int width, int height, const OndrelleModulesSettings& settings)
+DeviceFilters::DeviceFilters(int device, int width, int height, const OndrelleModulesSettings& settings,
+                             int tableSize)
     : m_device(device),
+      m_tableSize(tableSize),
       m_freqSigma3D(settings.tf3D.freqBlend),
       m_freqSigmaFx(settings.effects.effects_freqBlend),
       m_pool(device),
       m_gaussian3D(device, m_pool, width, height, m_freqSigma3D, kFourChannels),
       m_gaussianFx(device, m_pool, width, height, m_freqSigmaFx, kFourChannels),
-      m_lutGaussian(device, kTableSize, kTableSize, kTableSize, kTableSmoothingSigma),
+      m_lutGaussian(device, tableSize, tableSize, tableSize, kTableSmoothingSigma),
       m_blurSurface(device, width, height, kFourChannels),
-      m_scratchLut(device, kTableSize, kTableSize, kTableSize, kFourChannels),
+      m_scratchLut(device, tableSize, tableSize, tableSize, kFourChannels),
       m_lanczos(device, m_pool, width, height, make_float2(1.0f, 1.0f), kFourChannels, cudaBoundaryModeClamp)
 {
 }

@@ -21,10 +21,12 @@ public:
     static constexpr int kTableSize = 128;
 
     // Builds, in order, the pool, the two low-pass filters (σ from the settings' frequency
-    // blends), the table smoothing, the low-pass surface and the scratch lattice. GPU allocation
+    // blends), the table smoothing, the low-pass surface and the scratch lattice (tableSize³:
+    // kTableSize in the product; tests that build many tables use smaller ones). GPU allocation
     // failures throw CudaMemoryException; a buffer set the pool cannot make throws
     // std::runtime_error.
-    DeviceFilters(int device, int width, int height, const OndrelleModulesSettings& settings);
+    DeviceFilters(int device, int width, int height, const OndrelleModulesSettings& settings,
+                  int tableSize = kTableSize);
     // Frees the pool's sets and the device's shared smoothing volumes with the rest.
     ~DeviceFilters();
     DeviceFilters(const DeviceFilters&) = delete;
@@ -38,6 +40,7 @@ public:
     void purgeIfRequested() { m_pool.purgeIfRequested(); }
 
     int device() const { return m_device; }
+    int tableSize() const { return m_tableSize; }
     GaussianFilter& lowPass3D() { return m_gaussian3D; }
     GaussianFilter& lowPassEffects() { return m_gaussianFx; }
     GaussianFilterLUT& tableSmoothing() { return m_lutGaussian; }
@@ -51,6 +54,7 @@ public:
 
 private:
     int m_device;
+    int m_tableSize;
     float m_freqSigma3D;
     float m_freqSigmaFx;
     CudaSpatialFilterPool m_pool;

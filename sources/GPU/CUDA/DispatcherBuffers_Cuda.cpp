@@ -93,7 +93,7 @@ void OndrelleDispatcher::buildBuffers(DeviceRecord& record, int device, int widt
     }
     throwOnFailure(cudaMalloc(reinterpret_cast<void**>(&record.frequencyBuffer), pixelCount(width, height) * sizeof(float4)),
                    kFrequencyAllocText, __LINE__);
-    record.filters = std::make_unique<DeviceFilters>(device, width, height, settings);
+    record.filters = std::make_unique<DeviceFilters>(device, width, height, settings, m_tableSize);
     if (!record.smoothingCache) {
         record.smoothingCache = std::make_unique<TF3DLutCache>();
         // A table an earlier run may still read goes only once that run is done on the GPU.

@@ -11,22 +11,25 @@
 
 namespace Vexa {
 
-// The checks of one run. Every failure is logged where it happens and an image render goes on
-// with the next stage; a run whose result is kept as a file (the LUT export) must also know
-// afterwards whether anything failed or was left out.
+// The checks of one run, from its first CUDA call to its last. Every failure is logged where it
+// happens and an image render goes on with the next stage; afterwards the run knows whether
+// anything failed, wherever it was checked (a filter, the table cache, a copy), or was left out.
 class RunChecks {
 public:
+    RunChecks() : m_start(reportedCudaErrors()) {}
+
     void check(cudaError_t status, const char* sourceFile, int sourceLine)
     {
         checkCudaError(static_cast<int>(status), sourceFile, sourceLine);
-        if (status != cudaSuccess)
-            ++m_failures;
     }
-    void stageLeftOut() { ++m_failures; }
-    bool clean() const { return m_failures == 0; }
+    void stageLeftOut() { m_stageLeftOut = true; }
+    bool clean() const { return !m_stageLeftOut && reportedCudaErrors().count == m_start.count; }
+    // What had been reported on this thread when the run began.
+    const ReportedCudaErrors& start() const { return m_start; }
 
 private:
-    int m_failures = 0;
+    ReportedCudaErrors m_start;
+    bool m_stageLeftOut = false;
 };
 
 } // namespace Vexa

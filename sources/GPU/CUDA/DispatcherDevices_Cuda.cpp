@@ -54,6 +54,9 @@ DeviceRecord* OndrelleDispatcher::findStreamRecord(cudaStream_t stream, int& dev
 void OndrelleDispatcher::ensureDevice(cudaStream_t stream)
 {
     std::lock_guard lock(m_lock);
+    // A lost context answers every call with its error: no call, no line per render.
+    if (m_failures.contextLost())
+        return;
     if (!m_inventoryLogged) {
         m_inventoryLogged = true;
         logGpuInventory();
@@ -75,6 +78,8 @@ DeviceRecord& OndrelleDispatcher::recordFor(int device)
 void OndrelleDispatcher::clearDevice(cudaStream_t stream, double estimateBytes, const AllowanceLookup& filmLightAllowance)
 {
     std::lock_guard lock(m_lock);
+    if (m_failures.contextLost())
+        return;
     int device = -1;
     DeviceRecord* record = findStreamRecord(stream, device);
     if (!record) {

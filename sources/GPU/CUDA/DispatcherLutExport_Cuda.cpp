@@ -117,6 +117,11 @@ bool OndrelleDispatcher::runLutExport(const OndrelleModulesSettings& settings, c
 bool OndrelleDispatcher::runLutExportLocked(const OndrelleModulesSettings& settings, const SplineTableData& spline,
                                             int size, const LutExportResults& results)
 {
+    // The renders already said why, once; an export would only meet the same error again.
+    if (m_failures.contextLost()) {
+        logMessage("LUT Export: the GPU is out of use since an error it does not recover from.", LogLevel::error);
+        return false;
+    }
     const cudaStream_t stream = lutExportStream();
     int device = -1;
     if (!streamDevice(stream, device))
@@ -141,7 +146,7 @@ bool OndrelleDispatcher::runLutExportLocked(const OndrelleModulesSettings& setti
     const MappedResults output(bytes);
     const FrameBuffers frame{latticeImageWidth(size), size, lattice.data(), output.device()};
     // The run ends with a synchronisation of the stream, as every LUT-export run does.
-    const bool lookRan = runLocked(&record, device, stream, settings, frame, checks);
+    const bool lookRan = runLocked(&record, device, stream, settings, frame, checks).graded();
     if (!lookRan || !checks.clean())
         return false;
     results(output.host(), count);

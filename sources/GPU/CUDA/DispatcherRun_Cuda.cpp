@@ -16,6 +16,7 @@ using namespace dispatch;
 namespace {
 
 constexpr const char* kOver16KMessage = "Ondrelle cannot render images with dimensions above 16K.";
+constexpr const char* kNoImageMessage = "Ondrelle was given no image to render into.";
 
 } // namespace
 
@@ -27,60 +28,66 @@ void dispatch::copySourceToOutput(cudaStream_t stream, const FrameBuffers& frame
                                         cudaMemcpyDeviceToDevice, stream));
 }
 
-bool OndrelleDispatcher::renderFrame(cudaStream_t stream, const OndrelleModulesSettings& settings,
-                                     const SplineTableData& spline, const FrameBuffers& frame)
+FrameResult OndrelleDispatcher::renderFrame(cudaStream_t stream, const OndrelleModulesSettings& settings,
+                                            const SplineTableData& spline, const FrameBuffers& frame)
 {
     std::lock_guard lock(m_lock);
+    if (m_failures.contextLost())
+        return m_failures.lostContextResult();
+    // From before the buffers are made: a copy that fails there fails the frame too.
+    RunChecks checks;
     int device = -1;
     DeviceRecord* record = findStreamRecord(stream, device);
     if (record && !exceedsSizeLimit(frame.width, frame.height))
         initBuffersLocked(*record, device, stream, frame.width, frame.height, settings, spline);
-    RunChecks checks;
-    return runLocked(record, device, stream, settings, frame, checks);
+    return m_failures.conclude(runLocked(record, device, stream, settings, frame, checks), checks.start());
 }
 
-bool OndrelleDispatcher::runPipeline(cudaStream_t stream, const OndrelleModulesSettings& settings,
-                                     const FrameBuffers& frame)
+FrameResult OndrelleDispatcher::runPipeline(cudaStream_t stream, const OndrelleModulesSettings& settings,
+                                            const FrameBuffers& frame)
 {
     std::lock_guard lock(m_lock);
+    if (m_failures.contextLost())
+        return m_failures.lostContextResult();
     int device = -1;
     DeviceRecord* record = findStreamRecord(stream, device);
     RunChecks checks;
-    return runLocked(record, device, stream, settings, frame, checks);
+    return m_failures.conclude(runLocked(record, device, stream, settings, frame, checks), checks.start());
 }
 
-bool OndrelleDispatcher::runLocked(DeviceRecord* record, int device, cudaStream_t stream,
-                                   const OndrelleModulesSettings& settings, const FrameBuffers& frame,
-                                   RunChecks& checks)
+FrameResult OndrelleDispatcher::runLocked(DeviceRecord* record, int device, cudaStream_t stream,
+                                          const OndrelleModulesSettings& settings, const FrameBuffers& frame,
+                                          RunChecks& checks)
 {
+    const FrameResult passedThrough{FrameOutcome::SourcePassedThrough, {}};
     if (!record) {
         logMessage("CUDA Runner: Cuda Pipeline was not initialized!", LogLevel::error);
         copySourceToOutput(stream, frame);
-        return false;
+        return passedThrough;
     }
     if (frame.width <= 0 || frame.height <= 0 || !frame.source || !frame.output)
-        return false;
+        return FrameResult{FrameOutcome::Failed, kNoImageMessage};
     if (record->failed) {
         logMessage("GPU #" + std::to_string(device) + " is out of use since a fatal GPU error (" + record->errorText +
                        "): the source passes through.",
                    LogLevel::error);
         copySourceToOutput(stream, frame);
-        return false;
+        return passedThrough;
     }
-    if (!sizeAndMemoryAllowRun(*record, device, stream, frame))
-        return false;
+    if (std::optional<FrameResult> refusal = sizeAndMemoryRefusal(*record, device, stream, frame))
+        return *refusal;
     if (splitAllowed(settings.renderContext) && (frame.width != record->width || frame.height != record->height)) {
         logMessage("CUDA Runner: buffers were made for " + std::to_string(record->width) + "x" +
                        std::to_string(record->height) + ", not " + std::to_string(frame.width) + "x" +
                        std::to_string(frame.height) + ": the source passes through.",
                    LogLevel::error);
         copySourceToOutput(stream, frame);
-        return false;
+        return passedThrough;
     }
     waitForPreviousRun(*record, stream);
-    bool lookRan = false;
+    FrameResult result;
     try {
-        lookRan = runStages(*record, stream, settings, frame, checks);
+        result = runStages(*record, stream, settings, frame, checks);
     } catch (...) {
         // A 3D table the GPU could not hold fails this render; what was queued still counts
         // as this run's work for the next one to wait for.
@@ -90,11 +97,11 @@ bool OndrelleDispatcher::runLocked(DeviceRecord* record, int device, cudaStream_
     if (settings.renderContext.lutExportRender)
         checks.check(cudaStreamSynchronize(stream), __FILE__, __LINE__);
     markRunEnd(*record, stream);
-    return lookRan;
+    return result;
 }
 
-bool OndrelleDispatcher::sizeAndMemoryAllowRun(DeviceRecord& record, int device, cudaStream_t stream,
-                                               const FrameBuffers& frame)
+std::optional<FrameResult> OndrelleDispatcher::sizeAndMemoryRefusal(DeviceRecord& record, int device,
+                                                                    cudaStream_t stream, const FrameBuffers& frame)
 {
     if (exceedsSizeLimit(frame.width, frame.height)) {
         logMessage("Resolution " + std::to_string(frame.width) + "x" + std::to_string(frame.height) +
@@ -102,7 +109,9 @@ bool OndrelleDispatcher::sizeAndMemoryAllowRun(DeviceRecord& record, int device,
                    LogLevel::error);
         copySourceToOutput(stream, frame);
         m_presenter(kMessageTitle, kOver16KMessage);
-        return false;
+        // The host passes the message on to the user too: a renderer without a display must not
+        // report the source as the graded frame.
+        return FrameResult{FrameOutcome::SourcePassedThrough, kOver16KMessage};
     }
     size_t freeBytes = 0;
     size_t totalBytes = 0;
@@ -116,9 +125,9 @@ bool OndrelleDispatcher::sizeAndMemoryAllowRun(DeviceRecord& record, int device,
             logMessage(footprintLine(note, usedMB, totalMB, record.gpuName, device));
     }
     if (record.buffersReady)
-        return true;
+        return std::nullopt;
     copySourceToOutput(stream, frame);
-    return false;
+    return FrameResult{FrameOutcome::SourcePassedThrough, {}};
 }
 
 void OndrelleDispatcher::waitForPreviousRun(DeviceRecord& record, cudaStream_t stream)

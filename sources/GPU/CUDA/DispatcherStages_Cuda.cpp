@@ -34,24 +34,25 @@ void runWithOptionalSplit(DeviceRecord& record, cudaStream_t stream, const Frame
 }
 
 // The 3D vertex transformation through the smoothed table of the render's settings. Without a
-// table (the cache could not make its object and logged why) the stage is skipped for this
-// render: Exec never runs on a missing table.
-void run3DStage(DeviceRecord& record, cudaStream_t stream, const OndrelleModulesSettings& settings,
+// table (the cache could not make it and logged why) the stage is left out and false returned:
+// Exec never runs on a missing or half-built table, and the frame is not the look asked for.
+bool run3DStage(DeviceRecord& record, cudaStream_t stream, const OndrelleModulesSettings& settings,
                 const FrameBuffers& frame, RunChecks& checks)
 {
     const TF3DSettings& tf3D = settings.tf3D;
     const TexSurf3D* table = smoothedTableFor(record, stream, tf3D);
     if (!table) {
         checks.stageLeftOut();
-        return;
+        return false;
     }
     runWithOptionalSplit(record, stream, frame, tf3D.freqBlend, splitAllowed(settings.renderContext),
                          record.filters->lowPass3D(), [&] {
                              checks.check(launchTF3DMainModuleExec(frame.width, frame.height,
-                                                                   DeviceFilters::kTableSize, frame.output,
+                                                                   record.filters->tableSize(), frame.output,
                                                                    table->surface(), tf3D, stream),
                                           __FILE__, __LINE__);
                          });
+    return true;
 }
 
 void runEffectsStage(DeviceRecord& record, cudaStream_t stream, const OndrelleModulesSettings& settings,
@@ -65,10 +66,14 @@ void runEffectsStage(DeviceRecord& record, cudaStream_t stream, const OndrelleMo
                          });
 }
 
+constexpr const char* kNoTableMessage =
+    "Ondrelle could not render this frame: the 3D table of its look could not be made. The user log has the details.";
+
 } // namespace
 
-bool OndrelleDispatcher::runStages(DeviceRecord& record, cudaStream_t stream, const OndrelleModulesSettings& settings,
-                                   const FrameBuffers& frame, RunChecks& checks)
+FrameResult OndrelleDispatcher::runStages(DeviceRecord& record, cudaStream_t stream,
+                                          const OndrelleModulesSettings& settings, const FrameBuffers& frame,
+                                          RunChecks& checks)
 {
     const int w = frame.width;
     const int h = frame.height;
@@ -78,7 +83,9 @@ bool OndrelleDispatcher::runStages(DeviceRecord& record, cudaStream_t stream, co
     record.smoothingCache->sweep();
     // A stage that fails to launch is logged and the next one runs, except at the two ends:
     // without the entry the output holds whatever the host left in it, and without the exit it
-    // holds working values instead of the source's encoding. The source is the answer then.
+    // holds working values instead of the source's encoding. The source is copied then. Either
+    // way the frame is reported failed (every failure of the run is counted after it).
+    const FrameResult failed{FrameOutcome::Failed, {}};
     // Errors of the calls before it were checked and logged where they happened; cleared here,
     // the entry's check sees its own launch only.
     cudaGetLastError();
@@ -86,12 +93,11 @@ bool OndrelleDispatcher::runStages(DeviceRecord& record, cudaStream_t stream, co
     checks.check(entry, __FILE__, __LINE__);
     if (entry != cudaSuccess) {
         copySourceToOutput(stream, frame);
-        return false;
+        return failed;
     }
     if (contrastPreStageActive(settings.contrast))
         checks.check(launchPreModule(w, h, out, settings, stream), __FILE__, __LINE__);
-    if (settings.tf3D.enabled & 1)
-        run3DStage(record, stream, settings, frame, checks);
+    const bool tableMissing = (settings.tf3D.enabled & 1) && !run3DStage(record, stream, settings, frame, checks);
     if (settings.contrast.contrast_enabled || settings.dominantColors.enabled)
         checks.check(launch1DModule(w, h, out, settings, record.splineTable, record.splineCount, stream), __FILE__,
                      __LINE__);
@@ -105,9 +111,11 @@ bool OndrelleDispatcher::runStages(DeviceRecord& record, cudaStream_t stream, co
     checks.check(exit, __FILE__, __LINE__);
     if (exit != cudaSuccess) {
         copySourceToOutput(stream, frame);
-        return false;
+        return failed;
     }
-    return true;
+    if (tableMissing)
+        return FrameResult{FrameOutcome::Failed, kNoTableMessage};
+    return FrameResult{};
 }
 
 } // namespace Vexa

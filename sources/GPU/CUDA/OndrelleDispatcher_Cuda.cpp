@@ -17,8 +17,8 @@ OndrelleDispatcher& OndrelleDispatcher::process()
     return *dispatcher;
 }
 
-OndrelleDispatcher::OndrelleDispatcher(MessagePresenter presenter)
-    : m_presenter(presenter ? std::move(presenter) : MessagePresenter(presentFatalError))
+OndrelleDispatcher::OndrelleDispatcher(MessagePresenter presenter, int tableSize)
+    : m_presenter(presenter ? std::move(presenter) : MessagePresenter(presentFatalError)), m_tableSize(tableSize)
 {
 }
 

@@ -5,7 +5,7 @@
 // Render thread, once per render:
 //   dispatcher.ensureDevice(stream);
 //   dispatcher.clearDevice(stream, vramEstimate, allowance);   // allowance empty off FilmLight
-//   const bool lookRan = dispatcher.renderFrame(frame);
+//   const FrameResult result = dispatcher.renderFrame(frame);   // the host's status follows it
 // FilmLight main thread, when the host lowers a device's allowance:
 //   dispatcher.releaseDevice(device);
 // Host main thread, LUT export:
@@ -15,12 +15,15 @@
 //
 // Every operation takes the one dispatcher lock, so renders of all instances and devices go
 // through the GPU part one at a time, and a render never runs on buffers another render resized.
-// Nothing here throws except on host memory exhaustion; GPU failures are logged (launches) or
-// take the fatal path (resources), after which that device passes the source through.
+// Nothing here throws except on host memory exhaustion and a 3D table the GPU cannot hold; GPU
+// failures are logged (launches, copies) and fail the frame, or take the fatal path (resources),
+// after which that device passes the source through.
 
 #include <cuda_runtime.h>
 
 #include "DeviceRecord.h"
+#include "FrameResult.h"
+#include "GpuFailures.h"
 #include "Settings/OndrelleModulesSettings.h"
 
 #include <cstddef>
@@ -66,7 +69,9 @@ public:
     // The process's dispatcher, shared by every instance.
     static OndrelleDispatcher& process();
 
-    explicit OndrelleDispatcher(MessagePresenter presenter = {});
+    // tableSize: the lattice size of the smoothed 3D tables, DeviceFilters::kTableSize in the
+    // product; tests that build many tables pass a smaller one.
+    explicit OndrelleDispatcher(MessagePresenter presenter = {}, int tableSize = DeviceFilters::kTableSize);
     ~OndrelleDispatcher();
     OndrelleDispatcher(const OndrelleDispatcher&) = delete;
     OndrelleDispatcher& operator=(const OndrelleDispatcher&) = delete;
@@ -78,16 +83,17 @@ public:
     // allowance covers the estimate.
     void clearDevice(cudaStream_t stream, double estimateBytes, const AllowanceLookup& filmLightAllowance = {});
 
-    // Buffer initialisation and the pipeline run under one hold of the lock. Returns whether the
-    // look ran; when it did not, the output holds the source.
-    bool renderFrame(cudaStream_t stream, const OndrelleModulesSettings& settings, const SplineTableData& spline,
-                     const FrameBuffers& frame);
+    // Buffer initialisation and the pipeline run under one hold of the lock. Graded when the
+    // whole look ran; the documented pass-through leaves the source in the output; Failed when
+    // a GPU step failed (the output is then the source where it could still be copied).
+    FrameResult renderFrame(cudaStream_t stream, const OndrelleModulesSettings& settings,
+                            const SplineTableData& spline, const FrameBuffers& frame);
 
     // The two halves on their own (the LUT export runs them on its own stream). A run checks
     // that the device's buffers were made for its size.
     void initBuffers(cudaStream_t stream, int width, int height, const OndrelleModulesSettings& settings,
                      const SplineTableData& spline);
-    bool runPipeline(cudaStream_t stream, const OndrelleModulesSettings& settings, const FrameBuffers& frame);
+    FrameResult runPipeline(cudaStream_t stream, const OndrelleModulesSettings& settings, const FrameBuffers& frame);
 
     // Runs the look over the lattice of `size` points per side (2 to kMaxLutExportSize) on the
     // LUT-export stream, into mapped host memory, and hands the results to `results`. The
@@ -117,12 +123,13 @@ private:
     void buildBuffers(DeviceRecord& record, int device, int width, int height, const OndrelleModulesSettings& settings,
                       const SplineTableData& spline);
     void resizeBuffers(DeviceRecord& record, int width, int height);
-    bool runLocked(DeviceRecord* record, int device, cudaStream_t stream, const OndrelleModulesSettings& settings,
-                   const FrameBuffers& frame, RunChecks& checks);
-    bool sizeAndMemoryAllowRun(DeviceRecord& record, int device, cudaStream_t stream, const FrameBuffers& frame);
-    // Whether the look ran; when it did not, the output holds the source.
-    bool runStages(DeviceRecord& record, cudaStream_t stream, const OndrelleModulesSettings& settings,
-                   const FrameBuffers& frame, RunChecks& checks);
+    FrameResult runLocked(DeviceRecord* record, int device, cudaStream_t stream, const OndrelleModulesSettings& settings,
+                          const FrameBuffers& frame, RunChecks& checks);
+    // Empty when the run may go on, else why not (the output then holds the source).
+    std::optional<FrameResult> sizeAndMemoryRefusal(DeviceRecord& record, int device, cudaStream_t stream,
+                                                    const FrameBuffers& frame);
+    FrameResult runStages(DeviceRecord& record, cudaStream_t stream, const OndrelleModulesSettings& settings,
+                          const FrameBuffers& frame, RunChecks& checks);
     bool runLutExportLocked(const OndrelleModulesSettings& settings, const SplineTableData& spline, int size,
                             const LutExportResults& results);
     cudaStream_t lutExportStream();
@@ -137,6 +144,8 @@ private:
     bool m_inventoryLogged = false;
     cudaStream_t m_lutExportStream = nullptr; // made at the first export, kept
     MessagePresenter m_presenter;
+    int m_tableSize;
+    GpuFailures m_failures;
 };
 
 } // namespace Vexa

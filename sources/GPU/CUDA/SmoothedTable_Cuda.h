@@ -9,7 +9,7 @@
 
 namespace Vexa {
 
-// None when the cache could not make the table's object (it logged why).
+// None when the cache could not make the table or a step of its build failed (it logged why).
 const TexSurf3D* smoothedTableFor(DeviceRecord& record, cudaStream_t stream, const TF3DSettings& tf3D);
 
 } // namespace Vexa

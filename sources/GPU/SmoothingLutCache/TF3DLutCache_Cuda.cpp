@@ -81,8 +81,16 @@ const TexSurf3D* TF3DLutCache::getLut(cudaStream_t stream, int device, TexSurf3D
         logMessage("[Smoothing Cache] ERROR: Failed to allocate LUT texture!", LogLevel::error);
         return nullptr;
     }
-    ONDRELLE_CHECK_CUDA(build(size, scratchLattice, stream));
-    lutFilter.apply(stream, scratchLattice, *lut);
+    const cudaError_t built = build(size, scratchLattice, stream);
+    ONDRELLE_CHECK_CUDA(built);
+    const cudaError_t smoothed = lutFilter.apply(stream, scratchLattice, *lut);
+    if (built != cudaSuccess || smoothed != cudaSuccess) {
+        // A table with a step missing is wrong wherever it is used: it is neither handed out nor
+        // kept, so the next request builds it again. Steps queued before the failure may still
+        // write it, so it goes with the retired tables.
+        m_retired.push_back(std::move(lut));
+        return nullptr;
+    }
 
     const TexSurf3D* const result = lut.get();
     // A key with a NaN never matches, not even itself: caching its table would only take the

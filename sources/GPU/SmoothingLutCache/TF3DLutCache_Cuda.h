@@ -62,7 +62,8 @@ public:
     // The smoothed table of `settings`: cached, pending or built now (builder into
     // `scratchLattice`, smoothed by `lutFilter` into a new table). Valid at least until the next
     // tick(). A GPU allocation failure throws CudaMemoryException; no table (nullptr, with an
-    // error line in the user log) when the host runs out of memory for the table object.
+    // error line in the user log) when the host runs out of memory for the table object or a
+    // step of the build or of the smoothing fails: such a table is never cached.
     const TexSurf3D* getLut(cudaStream_t stream, int device, TexSurf3D& scratchLattice, GaussianFilterLUT& lutFilter,
                             const TF3DSettings& settings, int size, const TableBuilder& build);
 

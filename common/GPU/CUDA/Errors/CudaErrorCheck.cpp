@@ -25,7 +25,11 @@ std::string currentTimeText()
     return text;
 }
 
+thread_local ReportedCudaErrors t_reported;
+
 } // namespace
+
+ReportedCudaErrors reportedCudaErrors() { return t_reported; }
 
 std::string_view sourceFileName(std::string_view path)
 {
@@ -56,6 +60,8 @@ void checkCudaError(int code, std::string_view sourceFile, int sourceLine)
 {
     if (code == 0)
         return;
+    ++t_reported.count;
+    t_reported.lastCode = code;
     try {
         logMessage(cudaErrorLine(code, sourceFile, sourceLine, currentTimeText()), LogLevel::error);
     } catch (...) {

@@ -10,6 +10,15 @@ namespace Vexa {
 // Never throws: the caller goes on with the next stage.
 void checkCudaError(int code, std::string_view sourceFile, int sourceLine);
 
+// What checkCudaError reported on the calling thread since the thread started: how many
+// failures and the last failure's code. A render compares the count before and after its GPU
+// work to learn whether any step of it failed, wherever that step was checked.
+struct ReportedCudaErrors {
+    unsigned long long count = 0;
+    int lastCode = 0;
+};
+ReportedCudaErrors reportedCudaErrors();
+
 // The text of that line (without the level tag), for a given local time text.
 std::string cudaErrorLine(int code, std::string_view sourceFile, int sourceLine, std::string_view timeText);
 

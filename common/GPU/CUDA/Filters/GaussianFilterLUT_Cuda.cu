@@ -186,7 +186,7 @@ GaussianFilterLUT::GaussianFilterLUT(int device, int sizeX, int sizeY, int sizeZ
     volumesFor(device, m_size);
 }
 
-void GaussianFilterLUT::apply(cudaStream_t stream, const TexSurf3D& source, TexSurf3D& destination)
+cudaError_t GaussianFilterLUT::apply(cudaStream_t stream, const TexSurf3D& source, TexSurf3D& destination)
 {
     const auto fitsLattice = [&](const TexSurf3D& volume) {
         return volume.width() == m_size[0] && volume.height() == m_size[1] && volume.depth() == m_size[2];
@@ -195,16 +195,24 @@ void GaussianFilterLUT::apply(cudaStream_t stream, const TexSurf3D& source, TexS
         throw std::invalid_argument("Table smoothing volumes must match the filter's lattice size");
     const std::lock_guard<std::mutex> guard(volumesLock());
     WorkVolumes& volumes = volumesFor(m_device, m_size);
-    ONDRELLE_CHECK_CUDA(cudaStreamWaitEvent(stream, volumes.lastUse, 0));
+    cudaError_t firstFailure = cudaSuccess;
+    // Logs every failure with its line and keeps the first for the caller.
+    const auto check = [&firstFailure](cudaError_t status, int line) {
+        checkCudaError(static_cast<int>(status), __FILE__, line);
+        if (firstFailure == cudaSuccess)
+            firstFailure = status;
+    };
+    check(cudaStreamWaitEvent(stream, volumes.lastUse, 0), __LINE__);
     const int x = m_size[0], y = m_size[1], z = m_size[2];
     TexSurf3D& first = *volumes.first;
     TexSurf3D& second = *volumes.second;
-    ONDRELLE_CHECK_CUDA(launchWriteTextureToSurface3D(x, y, z, source.texture(), first.surface(), stream));
-    ONDRELLE_CHECK_CUDA(launchLutGaussianPass(0, x, y, z, first.surface(), second.surface(), m_radius, m_sigma, stream));
-    ONDRELLE_CHECK_CUDA(launchLutGaussianPass(1, x, y, z, second.surface(), first.surface(), m_radius, m_sigma, stream));
-    ONDRELLE_CHECK_CUDA(launchLutGaussianPass(2, x, y, z, first.surface(), second.surface(), m_radius, m_sigma, stream));
-    ONDRELLE_CHECK_CUDA(launchWriteTextureToSurface3D(x, y, z, second.texture(), destination.surface(), stream));
-    ONDRELLE_CHECK_CUDA(cudaEventRecord(volumes.lastUse, stream));
+    check(launchWriteTextureToSurface3D(x, y, z, source.texture(), first.surface(), stream), __LINE__);
+    check(launchLutGaussianPass(0, x, y, z, first.surface(), second.surface(), m_radius, m_sigma, stream), __LINE__);
+    check(launchLutGaussianPass(1, x, y, z, second.surface(), first.surface(), m_radius, m_sigma, stream), __LINE__);
+    check(launchLutGaussianPass(2, x, y, z, first.surface(), second.surface(), m_radius, m_sigma, stream), __LINE__);
+    check(launchWriteTextureToSurface3D(x, y, z, second.texture(), destination.surface(), stream), __LINE__);
+    check(cudaEventRecord(volumes.lastUse, stream), __LINE__);
+    return firstFailure;
 }
 
 void GaussianFilterLUT::releaseDeviceVolumes(int device)

@@ -17,9 +17,10 @@ public:
 
     // destination ← smoothed source, both of the lattice size: source into work volume 1, along
     // red into volume 2, along green into 1, along blue into 2, then into destination. Launch
-    // errors are logged; the work volumes are re-made if they were released or are of another
-    // size.
-    void apply(cudaStream_t stream, const TexSurf3D& source, TexSurf3D& destination);
+    // errors are logged and the first one is returned (cudaSuccess when every step was queued):
+    // a destination with a step missing must not be used as a finished table. The work volumes
+    // are re-made if they were released or are of another size.
+    cudaError_t apply(cudaStream_t stream, const TexSurf3D& source, TexSurf3D& destination);
 
     // Frees the device's shared work volumes once the work queued on them is done. For the
     // teardown of the device's resources; a later apply() makes them again.

@@ -14,13 +14,21 @@ namespace ondrelle_standin::hooks {
 // fit in what is left fails with cudaErrorMemoryAllocation.
 ONDRELLE_STANDIN_API void setReportedMemory(size_t total, size_t used);
 
-// The next `count` allocations (cudaMalloc, cudaMallocHost, cudaHostAlloc, cudaMallocArray,
-// cudaMalloc3DArray) fail with `error` and allocate nothing.
-ONDRELLE_STANDIN_API void failNextAllocations(int count, cudaError_t error = cudaErrorMemoryAllocation);
+// After letting `skip` allocations through, the next `count` allocations (cudaMalloc,
+// cudaMallocHost, cudaHostAlloc, cudaMallocArray, cudaMalloc3DArray) fail with `error` and
+// allocate nothing.
+ONDRELLE_STANDIN_API void failNextAllocations(int count, cudaError_t error = cudaErrorMemoryAllocation,
+                                              int skip = 0);
 
-// The next `count` kernel launches do not run and report `error` (sticky if the runtime treats
-// that error as sticky).
-ONDRELLE_STANDIN_API void failNextLaunches(int count, cudaError_t error = cudaErrorLaunchOutOfResources);
+// After letting `skip` launches run, the next `count` kernel launches do not run and report
+// `error` (sticky if the runtime treats that error as sticky).
+ONDRELLE_STANDIN_API void failNextLaunches(int count, cudaError_t error = cudaErrorLaunchOutOfResources,
+                                           int skip = 0);
+
+// Allocations and launches issued since the last reset (whether they succeeded or not), so a
+// test can fail each one of a sequence in turn.
+ONDRELLE_STANDIN_API std::uint64_t allocationCount();
+ONDRELLE_STANDIN_API std::uint64_t totalLaunchCount();
 
 // The next `count` page-locked host allocations (cudaHostAlloc, cudaMallocHost) fail with
 // `error`; device allocations go on.

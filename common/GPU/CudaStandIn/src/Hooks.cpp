@@ -18,11 +18,18 @@ namespace {
 struct PendingFailures {
     int remaining = 0;
     cudaError_t error = cudaSuccess;
+    int skip = 0;
+    std::uint64_t seen = 0;
 
     cudaError_t take()
     {
+        ++seen;
         if (remaining <= 0)
             return cudaSuccess;
+        if (skip > 0) {
+            --skip;
+            return cudaSuccess;
+        }
         --remaining;
         return error;
     }
@@ -93,10 +100,10 @@ void setReportedMemory(size_t total, size_t used)
     state().memory = ReportedMemory{total, used};
 }
 
-void failNextAllocations(int count, cudaError_t error)
+void failNextAllocations(int count, cudaError_t error, int skip)
 {
     std::lock_guard lock(state().mutex);
-    state().allocations = PendingFailures{count, error};
+    state().allocations = PendingFailures{count, error, skip, state().allocations.seen};
 }
 
 void failNextHostAllocations(int count, cudaError_t error)
@@ -105,10 +112,22 @@ void failNextHostAllocations(int count, cudaError_t error)
     state().hostAllocations = PendingFailures{count, error};
 }
 
-void failNextLaunches(int count, cudaError_t error)
+void failNextLaunches(int count, cudaError_t error, int skip)
 {
     std::lock_guard lock(state().mutex);
-    state().launches = PendingFailures{count, error};
+    state().launches = PendingFailures{count, error, skip, state().launches.seen};
+}
+
+std::uint64_t allocationCount()
+{
+    std::lock_guard lock(state().mutex);
+    return state().allocations.seen;
+}
+
+std::uint64_t totalLaunchCount()
+{
+    std::lock_guard lock(state().mutex);
+    return state().launches.seen;
 }
 
 void failNextLaunchesOf(const char* kernelName, int count, cudaError_t error)
