@@ -4,6 +4,10 @@
 #     A GoogleTest executable whose cases CTest discovers one by one.
 #   ondrelle_add_bench(NAME name SOURCES a.cpp [LIBS lib...])
 #     A Google Benchmark executable (never run by CTest: speed is measured, not asserted).
+#   ondrelle_tests_need_standin()
+#     First line of a test area whose tests run on the CUDA runtime stand-in (its hooks, or
+#     kernels and renders in host memory): the GPU build leaves that area out, so that a build
+#     with -DONDRELLE_GPU=cuda and default options is complete.
 include(CMakeParseArguments)
 
 if(ONDRELLE_TESTS)
@@ -13,6 +17,14 @@ endif()
 if(ONDRELLE_BENCH)
   find_package(benchmark REQUIRED)
 endif()
+
+# A macro, so that its return() leaves the calling folder's CMakeLists.txt.
+macro(ondrelle_tests_need_standin)
+  if(NOT ONDRELLE_GPU STREQUAL "cpu")
+    message(STATUS "Tests in ${CMAKE_CURRENT_SOURCE_DIR} left out: they run on the CUDA runtime stand-in")
+    return()
+  endif()
+endmacro()
 
 function(ondrelle_add_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})

@@ -13,6 +13,14 @@
 #define kOfxColourspaceOfxSceneLog "ofx_scene_log"
 
 #define kOfxColourspaceRaw "Raw"
+#define kOfxColourspaceACEScct "ACEScct"
+#define kOfxColourspaceArriLogc3Ei800 "arri_logc3_ei800"
+#define kOfxColourspaceArriLogc4 "arri_logc4"
+#define kOfxColourspaceBmdfilmWidegamutGen5 "bmdfilm_widegamut_gen5"
+#define kOfxColourspaceDavinciIntermediateWidegamut "davinci_intermediate_widegamut"
+#define kOfxColourspaceLog3g10Redwidegamutrgb "log3g10_redwidegamutrgb"
+#define kOfxColourspaceSlog3Sgamut3cine "slog3_sgamut3cine"
+#define kOfxColourspaceVlogVgamut "vlog_vgamut"
 #define kOfxColourspaceRoleSceneLinear "scene_linear"
 
 #endif

@@ -36,8 +36,8 @@ void describeClips(OFX::ImageEffectDescriptor& descriptor)
     source.setIsMask(false);
 
     OFX::ClipDescriptor& output = *descriptor.defineClip(kOfxImageEffectOutputClipName);
+    // Only what render accepts: a host offered Alpha would pick it and have every render refused.
     output.addSupportedComponent(OFX::PixelComponentEnum::ePixelComponentRGBA);
-    output.addSupportedComponent(OFX::PixelComponentEnum::ePixelComponentAlpha);
     output.setSupportsTiles(false);
 }
 

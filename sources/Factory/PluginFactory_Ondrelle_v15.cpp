@@ -5,9 +5,11 @@
 #include "Factory/FilmLightProcess.h"
 #include "Factory/HostFlags.h"
 #include "Factory/PluginIdentity.h"
+#include "Factory/SupportTraceFile.h"
 #include "Dialogs/DialogPolicy.h"
 #include "Dialogs/DialogSession.h"
 #include "Dialogs/Dialogs.h"
+#include "Errors/CudaErrorCheck.h"
 #include "Errors/FatalErrorPresenter.h"
 #include "Framework/HostText.h"
 #include "Log/DebugTrace.h"
@@ -119,12 +121,21 @@ void PluginFactory_Ondrelle_v15::load()
 void PluginFactory_Ondrelle_v15::unload()
 {
     m_presetLibrary.reset();
+    // The cube view's GL render thread goes first: it draws through the dispatcher's devices.
+    OndrelleDispatcher::process().stopColorVolumeView();
+    // No instance is left: every GPU resource of every device goes now (while the log is still
+    // open for what the dispatcher has to say), not when the process ends.
+    OndrelleDispatcher::releaseProcess();
+#if defined(ONDRELLE_GPU_STANDIN)
+    // The stand-in's device is the plug-in's own, so it is reset, worker threads included. A
+    // real card's context is shared with the host and is never reset by a plug-in.
+    ONDRELLE_CHECK_CUDA(cudaDeviceReset());
+#endif
+    AllocatedVram::clear();
     // An open dialog closes with its neutral result; no thread of ours outlives the bundle: the
-    // dialog thread and the cube view's GL render thread go while the log can still take their
-    // last lines.
+    // dialog thread goes while the log can still take its last lines.
     setFatalErrorPresenter(nullptr);
     Dialogs::shutdownDialogHost();
-    OndrelleDispatcher::process().stopColorVolumeView();
     if (m_logger) {
         m_logger->close();
         m_logger.reset();
@@ -137,7 +148,7 @@ void PluginFactory_Ondrelle_v15::unload()
 void PluginFactory_Ondrelle_v15::describe(OFX::ImageEffectDescriptor& d)
 {
     if (!m_userFolder.empty())
-        OFX::Log::setFileName(Platform::joinPath(userLogFolder(m_userFolder), Identity::kSupportLogFileName));
+        openSupportTrace(userLogFolder(m_userFolder));
     Dialogs::loadRememberedFolders(m_userFolder);
 
     d.setLabels(Identity::kLabel, Identity::kLabel, Identity::kLabel);
@@ -162,7 +173,9 @@ void PluginFactory_Ondrelle_v15::describe(OFX::ImageEffectDescriptor& d)
     d.setNoSpatialAwareness(true);
 
     d.setColourManagementStyle(OFX::ColourManagementStyleEnum::eCore);
-    d.getPropertySet().propTrySetInt(kFilmLightPropGetVRAMRequirementsSupported, 1);
+    // FilmLight's own property, for FilmLight hosts only: other hosts do not know the name.
+    if (hostIsFilmLight())
+        d.getPropertySet().propTrySetInt(kFilmLightPropGetVRAMRequirementsSupported, 1);
 }
 
 void PluginFactory_Ondrelle_v15::describeInContext(OFX::ImageEffectDescriptor& d, OFX::ContextEnum)

@@ -6,11 +6,14 @@
 #include "Log/UserFolder.h"
 #include "Dialogs/DialogPolicy.h"
 #include "Dialogs/Dialogs.h"
+#include "Modules/ColorManagement/ColorManagementChoices.h"
+#include "Modules/ColorManagement/ColorManagementModule.h"
 #include "Plugin/PluginParamNames.h"
 #include "Presets/ModulePreset.h"
 #include "Presets/PresetLibrary.h"
 
 #include <cstdio>
+#include <ofxColour.h>
 
 namespace Vexa {
 
@@ -20,8 +23,8 @@ constexpr ParamFlags kPresetGlobalFlags{0, 0, 1, 1};
 // Its change re-fills the preset lists, so it must be evaluated (flag byte 3).
 constexpr ParamFlags kPresetBookkeepingFlags{0, 0, 0, 1};
 
-constexpr const char* kPreferredColourspaces = "OfxImageClipPropPreferredColourspaces";
-constexpr const char* kWorkingColourspace = "ACEScct";
+// Clip preferences name each input clip's wish list after the clip.
+constexpr const char* kPreferredColourspacesOf = "OfxImageClipPropPreferredColourspaces_";
 
 } // namespace
 
@@ -75,10 +78,37 @@ void BasePlugin::createModules(const std::vector<ModuleRecipe>& recipes)
     }
 }
 
+std::int32_t BasePlugin::colourManagementChoice() const
+{
+    // The choice does not animate: any time gives its value.
+    const BaseModule* module = findModule(ColorManagementModule::kKey);
+    return module ? buildColorManagementBlock(module->paramStore(), 0.0).cmsChoices : 0;
+}
+
 void BasePlugin::getClipPreferences(OFX::ClipPreferencesSetter& preferences)
 {
-    // Hosts without colour management do not know the property; that is no failure.
-    preferences.getOutArgs().propTrySetString(kPreferredColourspaces, kWorkingColourspace, 0);
+    // The source is asked for in the encoding the colour management decodes. Hosts without
+    // colour management do not know the property; that is no failure.
+    const std::string name = std::string(kPreferredColourspacesOf) + kOfxImageEffectSimpleSourceClipName;
+    const std::string wanted(cmsChoiceColourspace(colourManagementChoice()));
+    if (!wanted.empty())
+        preferences.getOutArgs().propTrySetString(name.c_str(), wanted.c_str(), 0);
+}
+
+void BasePlugin::checkSourceColourspace(std::int32_t cmsChoice)
+{
+    if (!m_sourceClip || m_colourspaceMismatchLogged.load())
+        return;
+    const std::string reported = m_sourceClip->getPropertySet().propGetStringOr(kOfxImageClipPropColourspace, "");
+    const std::string_view decoded = cmsChoiceColourspace(cmsChoice);
+    if (reported.empty() || decoded.empty() || reported == decoded)
+        return;
+    if (m_colourspaceMismatchLogged.exchange(true))
+        return;
+    logMessage("The host delivers the source in the colour space \"" + reported + "\", but \"i/o colorspace\" is set to " +
+                   std::string(cmsChoiceLabel(cmsChoice)) + " (\"" + std::string(decoded) +
+                   "\"): the look is decoded from the wrong encoding unless the two agree.",
+               LogLevel::warning);
 }
 
 void BasePlugin::render(const OFX::RenderArguments& args)

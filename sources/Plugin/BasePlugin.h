@@ -73,6 +73,11 @@ protected:
     // A project (or a host) that set the look preset choice before the instance existed gets
     // that preset's look; the load is not a user edit, so nothing is shown.
     void applyRestoredPresetChoice();
+
+    // Where the host reports the source clip's colour space and it is not the one the
+    // colour-management choice decodes, says so once per instance.
+    void checkSourceColourspace(std::int32_t cmsChoice);
+
     // Builds the modules in order; a constructor that throws is logged with its text and ends
     // the sequence, leaving the modules built so far.
     void createModules(const std::vector<ModuleRecipe>& recipes);
@@ -111,9 +116,12 @@ private:
     void tellUser(const PresetNotice& notice, OFX::ChangeReason reason, bool refusal);
     void restoreGlobalChoice();
 
+    std::int32_t colourManagementChoice() const;
+
     IBaseFactory& m_factory;
     std::unordered_map<std::string, std::unique_ptr<BaseModule>> m_modules;
     std::unique_ptr<ModulePreset> m_currentGlobalPreset;
+    std::atomic<bool> m_colourspaceMismatchLogged{false};
 };
 
 template <class Param>

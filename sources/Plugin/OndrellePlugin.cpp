@@ -249,6 +249,7 @@ void OndrellePlugin::renderGPU(const OFX::RenderArguments& args)
     processor.setMessageShown(&m_renderMessageShown);
 
     processor.prepare();
+    checkSourceColourspace(processor.settings().colorManagement.cmsChoices);
     processor.processRoute();
 }
 

@@ -10,6 +10,7 @@
 #include "Plugin/ImageLayout.h"
 #include "Plugin/PluginParamNames.h"
 #include "Plugin/RenderRoute.h"
+#include "Plugin/WindowedOutput.h"
 
 #include <cstring>
 #include <stdexcept>
@@ -93,7 +94,16 @@ void OndrelleProcessor::runLook(void* streamHandle, bool hostMemory)
         const FrameBuffers frame{bounds.x2 - bounds.x1, bounds.y2 - bounds.y1,
                                  static_cast<const float4*>(m_srcImg->getPixelData()),
                                  static_cast<float4*>(dstImg_->getPixelData())};
-        reportToHost(dispatcher.renderFrame(stream, m_settings, spline, frame));
+        const OfxRectI window = windowInFrame(bounds, renderWindow_);
+        if (coversFrame(window, frame.width, frame.height)) {
+            reportToHost(dispatcher.renderFrame(stream, m_settings, spline, frame));
+            return;
+        }
+        FrameResult result{};
+        renderThroughScratch(stream, frame, window, [&](const FrameBuffers& scratchFrame) {
+            result = dispatcher.renderFrame(stream, m_settings, spline, scratchFrame);
+        });
+        reportToHost(result);
         return;
     }
     case FrameAccess::Refused:

@@ -32,6 +32,13 @@ TEST(EntryStage, WorkingEncodingInputIsOnlyClamped)
     EXPECT_EQ(out.y, 0.0f);
     EXPECT_EQ(out.z, 1.7f);
     EXPECT_EQ(out.w, 0.25f);
+    // Above the code of the largest float there is no light to encode.
+    const float4 beyond = entryStagePixel(make_float4(1e30f, std::numeric_limits<float>::infinity(), 7.8f, 1.0f),
+                                          cms(kCmsAcescctAp1), false);
+    EXPECT_EQ(beyond.x, kWorkingCodeMax);
+    EXPECT_EQ(beyond.y, kWorkingCodeMax);
+    EXPECT_EQ(beyond.z, 7.8f);
+    EXPECT_TRUE(std::isfinite(acescctToLinear(kWorkingCodeMax)));
 }
 
 TEST(EntryStage, NaNComponentOfACameraSourceEntersAsZero)
@@ -91,6 +98,32 @@ TEST(EntryAndExit, EveryChoiceRoundTripsCodeValues)
             EXPECT_NEAR(back.x, p.x, 1e-5f) << "choice " << choice;
             EXPECT_NEAR(back.y, p.y, 1e-5f) << "choice " << choice;
             EXPECT_NEAR(back.z, p.z, 1e-5f) << "choice " << choice;
+        }
+    }
+}
+
+// A working value of about 7.8 decodes to linear light near the largest float; the gamut
+// matrices used to overflow it to infinity and then NaN. Finite pixels in give finite pixels out,
+// both ways, with and without gamut compression.
+TEST(EntryAndExit, FinitePixelsStayFiniteInEveryChoice)
+{
+    const float big = std::numeric_limits<float>::max();
+    const float values[] = {-big, -3e38f, -1e30f, -1.0f, -1e-30f, -0.0f, 0.0f, 1e-45f, 0.5f,
+                            7.8f, 8.0f,   100.0f, 1e6f,  1e30f,   3e38f, big};
+    for (int32_t choice = 0; choice < kCmsChoiceCount; ++choice) {
+        for (const float a : values) {
+            for (const float b : {0.2f, -big, big}) {
+                const float3 v = make_float3(a, b, 0.3f);
+                const float3 code = workingToCameraCode(v, choice);
+                EXPECT_TRUE(std::isfinite(code.x) && std::isfinite(code.y) && std::isfinite(code.z))
+                    << "choice " << choice << " working " << a << ", " << b << " -> " << code.x << ", " << code.y
+                    << ", " << code.z;
+                for (const bool compression : {false, true}) {
+                    const float4 entered = entryStagePixel(make_float4(a, b, 0.3f, 1.0f), choice, compression, false);
+                    EXPECT_TRUE(std::isfinite(entered.x) && std::isfinite(entered.y) && std::isfinite(entered.z))
+                        << "choice " << choice << (compression ? " compressed" : "") << " code " << a << ", " << b;
+                }
+            }
         }
     }
 }

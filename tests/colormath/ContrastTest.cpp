@@ -99,6 +99,83 @@ TEST(ContrastCurve, MidPushWithAndWithoutCompensation)
 
 // Blend 1.5 is a full pass followed by a half pass on its result, i.e. halfway between one
 // and two full passes.
+// One side of the curve in double precision, straight from its definition, for the shape
+// constant k the curve holds (a single-precision value by design). Double holds z^S for every
+// z single precision can reach at S = 30 up to about 1e10; beyond, the same q is taken in the
+// form z·(1 + z^-S)^(1/S).
+double sideInDouble(double d, double k, double rolloff, bool expand)
+{
+    const double z = d * k / kContrastSpan;
+    const double q = z > 1.0 ? z * std::pow(1.0 + std::pow(z, -rolloff), 1.0 / rolloff)
+                             : std::pow(1.0 + std::pow(z, rolloff), 1.0 / rolloff);
+    return expand ? d * q : d / q;
+}
+
+double curveInDouble(double v, const ContrastSettings& s, const ContrastCurve& curve)
+{
+    const double d = (v - kContrastPivot) * s.contrast_contrast;
+    return v > kContrastPivot
+               ? kContrastPivot + sideInDouble(d, curve.shoulderK, s.contrast_shoulderRolloff, s.contrast_whiteOffset > 1.0f)
+               : kContrastPivot - sideInDouble(-d, curve.toeK, s.contrast_toeRolloff, s.contrast_blackOffset > 1.0f);
+}
+
+// The steepest roll-off used to overflow z^S in single precision once z passed about 19: bright
+// values collapsed to mid grey (compressing) or became infinite (expanding).
+TEST(ContrastCurve, ExtremeControlsFollowTheCurveInDoublePrecision)
+{
+    struct Control {
+        const char* name;
+        float ContrastSettings::*field;
+        float low, high;
+    };
+    const Control controls[] = {
+        {"contrast", &ContrastSettings::contrast_contrast, 0.7f, 2.5f},
+        {"white offset", &ContrastSettings::contrast_whiteOffset, 0.5f, 1.5f},
+        {"black offset", &ContrastSettings::contrast_blackOffset, 0.5f, 1.5f},
+        {"shoulder rolloff", &ContrastSettings::contrast_shoulderRolloff, 0.25f, 30.0f},
+        {"toe rolloff", &ContrastSettings::contrast_toeRolloff, 0.25f, 30.0f},
+    };
+    const float inputs[] = {-3e38f, -1e20f, -1e6f, -50.0f, -2.0f, -0.173f, 0.0f,  0.3f, 0.414f,
+                            0.6f,   1.001f, 1.076f, 2.0f,  19.0f, 60.0f,   1e4f, 1e12f, 3e38f};
+    for (const Control& control : controls) {
+        for (const float value : {control.low, control.high}) {
+            // Each extreme with the other controls at their extremes too (the steepest shoulder
+            // and toe, and both offset forms), where the overflow showed.
+            for (const float others : {0.0f, 1.0f}) {
+                ContrastSettings s = defaults();
+                s.contrast_midPush = 0.0f;
+                if (others > 0.0f) {
+                    s.contrast_contrast = 2.5f;
+                    s.contrast_shoulderRolloff = s.contrast_toeRolloff = 30.0f;
+                    s.contrast_whiteOffset = s.contrast_blackOffset = 1.5f;
+                }
+                s.*control.field = value;
+                const ContrastCurve curve = makeContrastCurve(s);
+                for (const float v : inputs) {
+                    const double expected = curveInDouble(v, s, curve);
+                    const float got = contrastCurveValue(v, curve);
+                    if (std::isinf(expected) || std::fabs(expected) > 3.4e38) {
+                        EXPECT_TRUE(std::isinf(got) || std::fabs(got) > 1e38f)
+                            << control.name << " " << value << " input " << v << ": " << got;
+                        continue;
+                    }
+                    // Single-precision powers (through exp2 and log2), raised to 1/S up to 4.
+                    EXPECT_NEAR(got, expected, 2e-5 + 2e-5 * std::fabs(expected))
+                        << control.name << " " << value << (others > 0.0f ? " (others extreme)" : "") << " input " << v;
+                }
+            }
+        }
+    }
+    // The reported case: white offset 0.5 at the steepest shoulder approaches 0.5.
+    ContrastSettings s = defaults();
+    s.contrast_whiteOffset = 0.5f;
+    s.contrast_shoulderRolloff = 30.0f;
+    const ContrastCurve curve = makeContrastCurve(s);
+    EXPECT_NEAR(contrastCurveValue(1.076f, curve), 0.5f, 1e-3f);
+    EXPECT_NEAR(contrastCurveValue(1e30f, curve), kContrastPivot + kContrastSpan / curve.shoulderK, 1e-6f);
+    EXPECT_NEAR(contrastCurveValue(1e30f, curve), 0.5f, 1e-6f);
+}
+
 TEST(ContrastCurve, BlendAboveOneAppliesASecondPass)
 {
     ContrastSettings s = defaults();

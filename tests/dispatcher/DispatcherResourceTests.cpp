@@ -63,7 +63,21 @@ TEST_F(DispatcherTest, AllocationFailureTakesTheFatalPathAndTheDeviceStaysOut)
     EXPECT_TRUE(samePixels(later.output(), later.source()));
     EXPECT_EQ(fatalMessages.size(), 1u);
     EXPECT_EQ(launchCount("k_initModule"), 0u);
-    EXPECT_EQ(occurrences(logText(), "is out of use since a fatal GPU error"), 2u);
+    EXPECT_EQ(occurrences(logText(), "is out of use since a fatal GPU error"), 1u);
+
+    // A long job on that device: the full message once, then a count every 100 frames and at
+    // the end.
+    for (int frame = 3; frame <= 250; ++frame) { // the two renders above were frames 1 and 2
+        prepare();
+        dispatcher->renderFrame(0, contrastDefaults(), {spline.data(), 10}, later.buffers());
+    }
+    const std::string jobLog = logText();
+    EXPECT_EQ(occurrences(jobLog, "is out of use since a fatal GPU error"), 1u);
+    EXPECT_EQ(occurrences(jobLog, "GPU #0: 100 frame(s) passed the source through since the fatal GPU error."), 1u);
+    EXPECT_EQ(occurrences(jobLog, "GPU #0: 200 frame(s) passed the source through"), 1u);
+    EXPECT_EQ(occurrences(jobLog, "frame(s) passed the source through"), 2u);
+    dispatcher.reset();
+    EXPECT_EQ(occurrences(logText(), "GPU #0: 250 frame(s) passed the source through since the fatal GPU error."), 1u);
 }
 
 TEST_F(DispatcherTest, FilmLightAllowanceBelowTheEstimatePassesTheSourceThrough)
@@ -89,6 +103,50 @@ TEST_F(DispatcherTest, FilmLightAllowanceBelowTheEstimatePassesTheSourceThrough)
     allowance = 100 * kMB;
     prepare(estimate, filmLight);
     EXPECT_TRUE(dispatcher->renderFrame(0, contrastDefaults(), {}, frame.buffers()));
+}
+
+TEST_F(DispatcherTest, AllowanceOfNoWholeNumberOfMBIsANewMaximumOnce)
+{
+    Frame frame(8, 8, {});
+    for (int render = 0; render < 3; ++render) {
+        prepare(1.0, [](int) { return 1e9; });
+        EXPECT_TRUE(dispatcher->renderFrame(0, contrastDefaults(), {}, frame.buffers()));
+    }
+    EXPECT_EQ(dispatcher->deviceStatus(0)->maxAllowedMB, 953);
+    EXPECT_EQ(occurrences(logText(), "Maximum VRAM allowed reach a new maximum"), 1u);
+    EXPECT_EQ(occurrences(logText(), "new maximum on device #0 (in MB): 953\n"), 1u);
+}
+
+// On a machine with several cards the render thread's current device may be any of them; the
+// buffers must land on the card of the host's stream, and the thread gets its device back.
+TEST_F(DispatcherTest, BuffersLandOnTheDeviceOfTheHostStream)
+{
+    using ondrelle_standin::hooks::allocatedDeviceBytes;
+    ondrelle_standin::hooks::setDeviceCount(2);
+    ASSERT_EQ(cudaSetDevice(1), cudaSuccess);
+    cudaStream_t stream = nullptr;
+    ASSERT_EQ(cudaStreamCreate(&stream), cudaSuccess);
+    {
+        Frame frame(16, 8, {}); // the host's images, on the stream's card
+        ASSERT_EQ(cudaSetDevice(0), cudaSuccess);
+        const size_t onFirst = allocatedDeviceBytes(0);
+        const size_t onSecond = allocatedDeviceBytes(1);
+        const std::vector<float> spline(30, 0.5f);
+        dispatcher->ensureDevice(stream);
+        dispatcher->clearDevice(stream, 0.0);
+        EXPECT_TRUE(dispatcher->renderFrame(stream, contrastDefaults(), {spline.data(), 10}, frame.buffers()));
+        EXPECT_TRUE(dispatcher->deviceStatus(1)->buffersReady);
+        EXPECT_FALSE(dispatcher->deviceStatus(0).has_value());
+        EXPECT_EQ(allocatedDeviceBytes(0), onFirst);
+        EXPECT_GT(allocatedDeviceBytes(1), onSecond + 16u * 8u * sizeof(float4));
+        int current = -1;
+        ASSERT_EQ(cudaGetDevice(&current), cudaSuccess);
+        EXPECT_EQ(current, 0);
+
+        dispatcher->releaseDevice(1);
+        EXPECT_EQ(allocatedDeviceBytes(1), onSecond);
+    }
+    EXPECT_EQ(cudaStreamDestroy(stream), cudaSuccess);
 }
 
 TEST_F(DispatcherTest, ReleasedDeviceRebuildsItsBuffersAtTheNextRender)

@@ -172,6 +172,34 @@ TEST_F(DispatcherTest, EntryLaunchErrorIsLoggedAndGivesTheSource)
     EXPECT_EQ(launchCount("k_outModule"), 1u);
 }
 
+// A stage between the two ends that fails to launch is logged and skipped; the later stages
+// still run, so the frame is the look without that stage. (Only the entry and the exit stages
+// give the source back: without them the output holds no image in the source's encoding.)
+TEST_F(DispatcherTest, MiddleStageLaunchErrorIsLoggedAndTheLaterStagesRun)
+{
+    const std::vector<float4> pixels{make_float4(0.2f, 0.4f, 0.6f, 1.0f), make_float4(0.7f, 0.3f, 0.1f, 1.0f)};
+    Vexa::OndrelleModulesSettings withoutExposure = contrastDefaults();
+    withoutExposure.contrast.contrast_contrast = 1.5f;
+    Vexa::OndrelleModulesSettings exposed = withoutExposure;
+    exposed.contrast.contrast_exposure = 0.5f;
+
+    Frame expected(2, 1, pixels);
+    prepare();
+    ASSERT_TRUE(dispatcher->renderFrame(0, withoutExposure, {}, expected.buffers()));
+    ASSERT_EQ(launchCount("k_preModule"), 0u);
+
+    Frame frame(2, 1, pixels);
+    prepare();
+    ondrelle_standin::hooks::failNextLaunchesOf("k_preModule", 1, cudaErrorLaunchOutOfResources);
+    EXPECT_TRUE(dispatcher->renderFrame(0, exposed, {}, frame.buffers()));
+    EXPECT_EQ(launchCount("k_preModule"), 1u);
+    EXPECT_EQ(launchCount("k_1DModule"), 2u);
+    EXPECT_EQ(launchCount("k_outModule"), 2u);
+    EXPECT_TRUE(samePixels(frame.output(), expected.output()));
+    EXPECT_FALSE(samePixels(frame.output(), frame.source()));
+    EXPECT_EQ(occurrences(logText(), "701 cudaErrorLaunchOutOfResources"), 1u);
+}
+
 TEST_F(DispatcherTest, RenderWithoutDeviceRecordGivesTheSource)
 {
     Frame frame(4, 4, {make_float4(0.9f, 0.1f, 0.2f, 0.5f)});

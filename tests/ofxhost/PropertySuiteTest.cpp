@@ -134,3 +134,29 @@ TEST(HostProperties, DescribeTheHostAndRefuseWrites) {
   EXPECT_EQ(host.fetchSuite(kOfxPropertySuite, 2), nullptr);
   EXPECT_EQ(host.fetchSuite(kOfxPropertySuite, 1), suite) << "repeated fetches give the same table";
 }
+
+// A misspelt property is refused; a strict host also keeps its name, so that a plug-in that only
+// tries to set it (and ignores the refusal) still fails a test.
+TEST(StrictHost, KeepsTheUnknownPropertyNamesAPluginWrites) {
+  for (const bool strict : {false, true}) {
+    ofxhost::HostOptions options;
+    options.strict = strict;
+    ofxhost::Host host(options);
+    const auto* suite = static_cast<const OfxPropertySuiteV1*>(host.fetchSuite(kOfxPropertySuite, 1));
+    ASSERT_NE(suite, nullptr);
+    PropertySet set("test");
+    set.defString("OfxImageClipPropPreferredColourspaces_Source", {}, Access::PluginWrites, true);
+    EXPECT_EQ(suite->propSetString(set.handle(), "OfxImageClipPropPreferredColourspaces_Source", 0, "ACEScct"),
+              kOfxStatOK);
+    EXPECT_EQ(suite->propSetString(set.handle(), "OfxImageClipPropPreferredColourspaces", 0, "ACEScct"),
+              kOfxStatErrUnknown);
+    const double values[] = {1.0};
+    EXPECT_EQ(suite->propSetDoubleN(set.handle(), "OfxImageEffectPropRenderScal", 1, values), kOfxStatErrUnknown);
+    char* text = nullptr;
+    EXPECT_EQ(suite->propGetString(set.handle(), "OfxImageClipPropColourspace", 0, &text), kOfxStatErrUnknown);
+    const std::vector<std::string> expected =
+        strict ? std::vector<std::string>{"OfxImageClipPropPreferredColourspaces", "OfxImageEffectPropRenderScal"}
+               : std::vector<std::string>{};
+    EXPECT_EQ(host.unknownProperties(), expected) << (strict ? "strict" : "lenient");
+  }
+}

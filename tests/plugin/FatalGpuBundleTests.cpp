@@ -16,14 +16,6 @@ namespace {
 using ::testing::HasSubstr;
 using ofxhost::ParamValue;
 
-std::size_t occurrences(const std::string& text, const std::string& part)
-{
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++count;
-    return count;
-}
-
 class FatalGpuTest : public BundleTest {};
 
 // CUDA runtime error codes: a launch refused for its resources, and an error the runtime keeps.
@@ -61,8 +53,11 @@ TEST_F(FatalGpuTest, DeviceStaysFailedAndLaterRendersPassTheSourceThrough)
     EXPECT_THAT(log, HasSubstr("Solutions:\n  - Reduce timeline resolution (proxy)\n"));
     EXPECT_THAT(log, HasSubstr("The plugin will now stop.\n"));
     EXPECT_EQ(occurrences(log, "[error] [FATAL] CUDA Error: out of memory"), 1u) << log;
-    // Then one line per render, and no attempt to rebuild the device's buffers.
-    EXPECT_EQ(occurrences(log, "is out of use since a fatal GPU error"), 3u) << log;
+    // Then the pass-through is said once, with no attempt to rebuild the device's buffers; the
+    // count of frames that passed the source through comes at unload.
+    EXPECT_EQ(occurrences(log, "is out of use since a fatal GPU error"), 1u) << log;
+    closeBundle();
+    EXPECT_THAT(userLog(), HasSubstr("[error] GPU #0: 3 frame(s) passed the source through since the fatal GPU error.\n"));
 }
 
 TEST_F(FatalGpuTest, ALowerFilmLightAllowanceReleasesTheDeviceBuffersAndARenderRebuildsThem)

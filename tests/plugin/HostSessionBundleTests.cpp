@@ -51,10 +51,12 @@ ofxhost::RenderOptions thumbnailRender()
     return options;
 }
 
-TEST_F(HostSessionTest, ReducedScaleMeansNoSpatialAwarenessOnOtherHosts)
+TEST_F(HostSessionTest, OtherHostsAskForNoSpatialAwarenessOrReduceTheScale)
 {
     expectRenderContexts({}, {
                                  {{1.0, 1.0}, {}, "no spatial awareness 0, LUT export 0, thumbnail 0"},
+                                 {{1.0, 1.0}, hostAsksNoSpatialAwareness(),
+                                  "no spatial awareness 1, LUT export 0, thumbnail 0"},
                                  {{0.5, 0.5}, {}, "no spatial awareness 1, LUT export 0, thumbnail 0"},
                                  {{1.0, 0.5}, {}, "no spatial awareness 1, LUT export 0, thumbnail 0"},
                                  {{1.0, 1.0}, thumbnailRender(), "no spatial awareness 0, LUT export 0, thumbnail 1"},
@@ -70,6 +72,48 @@ TEST_F(HostSessionTest, FilmLightHostsSayItThemselves)
                                         {{1.0, 1.0}, hostAsksNoSpatialAwareness(),
                                          "no spatial awareness 1, LUT export 0, thumbnail 0"},
                                     });
+}
+
+// The support layer's trace file grows by lines per render: only developers and a user who
+// asks get it, and it is rotated like the user log.
+TEST_F(HostSessionTest, SupportTraceFileOnlyWhenAskedForAndRotated)
+{
+    const fs::path trace = logFolder() / "OFX_ondrelle_log.log";
+    ofxhost::Image source = ofxhost::Image::rgba(4, 4);
+    ofxhost::Image output = ofxhost::Image::rgba(4, 4);
+#ifdef NDEBUG
+    ::unsetenv("ONDRELLE_OFX_TRACE");
+    ASSERT_EQ(create(PLUGIN_BUNDLE, kPluginId).render(0.0, {1.0, 1.0}, {0, 0, 4, 4}, source, output), kOfxStatOK);
+    closeBundle();
+    EXPECT_TRUE(fs::is_directory(logFolder()));
+    EXPECT_FALSE(fs::exists(trace));
+    ::setenv("ONDRELLE_OFX_TRACE", "0", 1);
+    ASSERT_EQ(create(PLUGIN_BUNDLE, kPluginId).render(0.0, {1.0, 1.0}, {0, 0, 4, 4}, source, output), kOfxStatOK);
+    closeBundle();
+    EXPECT_FALSE(fs::exists(trace));
+    ::setenv("ONDRELLE_OFX_TRACE", "1", 1);
+#endif
+    fs::create_directories(logFolder());
+    std::ofstream(trace) << "previous process\n";
+    for (int i = 0; i < 11; ++i)
+        std::ofstream(logFolder() / ("OFX_ondrelle_log_2601" + std::to_string(10 + i) + "-120000.log")) << "old\n";
+    ASSERT_EQ(create(PLUGIN_BUNDLE, kPluginId).render(0.0, {1.0, 1.0}, {0, 0, 4, 4}, source, output), kOfxStatOK);
+    closeBundle();
+    const std::string current = readFile(trace);
+    EXPECT_THAT(current, ::testing::HasSubstr("render context: "));
+    EXPECT_THAT(current, ::testing::Not(::testing::HasSubstr("previous process")));
+    int archives = 0;
+    bool previousKept = false;
+    for (const auto& entry : fs::directory_iterator(logFolder())) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("OFX_ondrelle_log_", 0) != 0)
+            continue;
+        ++archives;
+        previousKept = previousKept || readFile(entry.path()) == "previous process\n";
+    }
+    EXPECT_EQ(archives, 10);
+    EXPECT_TRUE(previousKept);
+    EXPECT_FALSE(fs::exists(logFolder() / "OFX_ondrelle_log_260110-120000.log")); // the oldest went
 }
 
 TEST_F(HostSessionTest, WithoutAUserDataFolderNoFileIsWrittenBesideTheHost)

@@ -5,8 +5,11 @@
 #include "Log/LogFileNames.h"
 #include "Log/UserLogIdentity.h"
 
+#include <ofxColour.h>
+
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <dlfcn.h>
 
 namespace plugintest {
@@ -14,6 +17,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ofxhost::ParamValue;
 
 constexpr const char* kPluginId = "vexa.ondrelle.1.5";
@@ -112,7 +116,7 @@ TEST_F(PluginBundleTest, DescribesIdentityClipsAndParametersInOrderForBothContex
         EXPECT_EQ(clips[0].name, "Source");
         EXPECT_THAT(clips[0].supportedComponents, ElementsAre(kOfxImageComponentRGBA));
         EXPECT_EQ(clips[1].name, "Output");
-        EXPECT_THAT(clips[1].supportedComponents, ElementsAre(kOfxImageComponentRGBA, kOfxImageComponentAlpha));
+        EXPECT_THAT(clips[1].supportedComponents, ElementsAre(kOfxImageComponentRGBA));
 
         const auto& global = findParam(params, "global_enabled");
         EXPECT_EQ(global.label, "💡 enables/disables all");
@@ -155,6 +159,19 @@ TEST_F(PluginBundleTest, FilmLightHostGetsAsciiLabelsNoAnimationAndAMemoryAnswer
     ofxhost::Instance& instance = createPlugin(options);
     const auto params = instance.params();
     EXPECT_EQ(findParam(params, "global_enabled").label, " enables/disables all");
+    // FilmLight hosts list the three global switches after the look modules, in their order.
+    const std::vector<std::string> names = paramNames(params);
+    const auto at = [&](const std::string& name) {
+        const auto found = std::find(names.begin(), names.end(), name);
+        EXPECT_NE(found, names.end()) << name;
+        return found - names.begin();
+    };
+    for (const char* module : {"group_contrast_module", "group_dominantColors_module", "group_tf3D_module",
+                               "group_effects_module", "effects_enabled"})
+        EXPECT_LT(at(module), at("global_enabled")) << module;
+    EXPECT_EQ(at("global_group_1D_enabled"), at("global_enabled") + 1);
+    EXPECT_EQ(at("global_group_3D_enabled"), at("global_enabled") + 2);
+    EXPECT_LT(at("global_group_3D_enabled"), at("show_user_log"));
     for (const auto& p : params)
         EXPECT_FALSE(p.animates) << p.name;
     for (const auto& p : params)
@@ -166,13 +183,25 @@ TEST_F(PluginBundleTest, FilmLightHostGetsAsciiLabelsNoAnimationAndAMemoryAnswer
     ASSERT_EQ(instance.getVRAMRequirements(0.0, {1.0, 1.0}, {0, 0, 1920, 1080}, required, wished), kOfxStatOK);
     EXPECT_DOUBLE_EQ(required, 219533300.0);
     EXPECT_DOUBLE_EQ(wished, 219533300.0);
+    // The allowance reaches the device's clearance: 4e9 bytes are 3814.7 MB, a new maximum of
+    // 3814 MB logged once however often the device renders (it is no whole number of MB).
+    ofxhost::Image source = ofxhost::Image::rgba(4, 4);
+    ofxhost::Image output = ofxhost::Image::rgba(4, 4);
+    const std::string newMaximum = "[info] Maximum VRAM allowed reach a new maximum on device #0 (in MB): ";
     EXPECT_EQ(instance.setAllocatedVRAM(4e9, 0), kOfxStatOK);
+    for (int render = 0; render < 3; ++render)
+        ASSERT_EQ(instance.render(0.0, {1.0, 1.0}, {0, 0, 4, 4}, source, output), kOfxStatOK);
+    // A lower allowance is stored, but it is no new maximum.
     EXPECT_EQ(instance.setAllocatedVRAM(1e9, 0), kOfxStatOK);
+    ASSERT_EQ(instance.render(0.0, {1.0, 1.0}, {0, 0, 4, 4}, source, output), kOfxStatOK);
 
     Vexa::UserLogIdentity identity;
     identity.hostName = "org.ondrelle.host";
     identity.processRole = "ws";
-    EXPECT_THAT(userLog(Vexa::logBaseName(identity)), HasSubstr("Logging start"));
+    const std::string log = userLog(Vexa::logBaseName(identity));
+    EXPECT_THAT(log, HasSubstr("Logging start"));
+    EXPECT_EQ(occurrences(log, newMaximum), 1u) << log;
+    EXPECT_EQ(occurrences(log, newMaximum + "3814\n"), 1u) << log;
 }
 
 TEST_F(PluginBundleTest, GlobalSwitchGreysTheGroupSwitchesAndEditBlocksClose)
@@ -227,7 +256,10 @@ TEST_F(PluginBundleTest, RenderChecksImagesAndKeepsTheOutputInBounds)
     ofxhost::Image output = ofxhost::Image::rgba(8, 4);
     EXPECT_EQ(instance.render(0.0, {1.0, 1.0}, window, source, output), kOfxStatOK);
     expectSource(output, 7, 3);
+    output.fill(-7.0f, -7.0f, -7.0f, -7.0f);
     EXPECT_EQ(instance.render(0.0, {0.5, 0.5}, window, source, output), kOfxStatOK);
+    expectSource(output, 0, 0);
+    expectSource(output, 7, 3);
     // Padded rows go through packed copies and come back inside the host's rows only.
     ofxhost::Image padded(OfxRectI{0, 0, 8, 4}, kOfxImageComponentRGBA, kOfxBitDepthFloat, 8 * 16 + 64);
     EXPECT_EQ(instance.render(0.0, {1.0, 1.0}, window, source, padded), kOfxStatOK);
@@ -243,6 +275,70 @@ TEST_F(PluginBundleTest, RenderChecksImagesAndKeepsTheOutputInBounds)
 
     EXPECT_EQ(instance.render(0.0, {1.0, 1.0}, window, &source, nullptr), kOfxStatFailed);
     EXPECT_THAT(userLog(), HasSubstr("[error] Render exception: the host gave no output image"));
+}
+
+// The look needs the whole frame for its spatial stages, but a host that asks for a smaller
+// window finds every pixel outside it as it left it.
+TEST_F(PluginBundleTest, RenderWritesOnlyTheRenderWindow)
+{
+    ofxhost::Instance& instance = createPlugin();
+    set("contrast_contrast", 2.0);
+    constexpr int kWidth = 13;
+    constexpr int kHeight = 7;
+    ofxhost::Image source = ofxhost::Image::rgba(kWidth, kHeight);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            float* p = source.floatPixel(x, y);
+            p[0] = 0.05f * x;
+            p[1] = 0.1f * y;
+            p[2] = 0.3f;
+            p[3] = 1.0f;
+        }
+    ofxhost::Image whole = ofxhost::Image::rgba(kWidth, kHeight);
+    ASSERT_EQ(instance.render(0.0, {1.0, 1.0}, {0, 0, kWidth, kHeight}, source, whole), kOfxStatOK);
+
+    const OfxRectI window{3, 2, 10, 5}; // 7 x 3, away from every edge
+    ofxhost::Image part = ofxhost::Image::rgba(kWidth, kHeight);
+    part.fill(-7.0f, -7.0f, -7.0f, -7.0f);
+    ASSERT_EQ(instance.render(0.0, {1.0, 1.0}, window, source, part), kOfxStatOK);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const bool inside = x >= window.x1 && x < window.x2 && y >= window.y1 && y < window.y2;
+            for (int c = 0; c < 4; ++c) {
+                if (inside)
+                    EXPECT_EQ(part.floatPixel(x, y)[c], whole.floatPixel(x, y)[c]) << x << "," << y << " " << c;
+                else
+                    EXPECT_EQ(part.floatPixel(x, y)[c], -7.0f) << x << "," << y << " " << c;
+            }
+        }
+    EXPECT_NE(whole.floatPixel(5, 3)[0], source.floatPixel(5, 3)[0]); // the look did change it
+}
+
+// Clip preferences ask for the source in the encoding "i/o colorspace" decodes, under the name
+// hosts read; a host that delivers another one gets one warning per instance.
+TEST_F(PluginBundleTest, SourceColourspaceIsAskedForAndAMismatchIsReportedOnce)
+{
+    ofxhost::HostOptions strict;
+    strict.strict = true;
+    ofxhost::Instance& instance = createPlugin(strict);
+    EXPECT_EQ(instance.clipProperties("Source").getStrings(kOfxImageClipPropPreferredColourspaces),
+              std::vector<std::string>{"ACEScct"});
+    EXPECT_EQ(instance.clipProperties("Source").getString(kOfxImageClipPropColourspace), "ACEScct");
+    ofxhost::Image source = ofxhost::Image::rgba(4, 4);
+    ofxhost::Image output = ofxhost::Image::rgba(4, 4);
+    ASSERT_EQ(instance.render(0.0, {1.0, 1.0}, {0, 0, 4, 4}, source, output), kOfxStatOK);
+    EXPECT_THAT(userLog(), Not(HasSubstr("colour space")));
+
+    set("colorManagement_cmsChoices", 3); // ARRI LogC4, while the host still delivers ACEScct
+    for (int render = 0; render < 2; ++render)
+        ASSERT_EQ(instance.render(0.0, {1.0, 1.0}, {0, 0, 4, 4}, source, output), kOfxStatOK);
+    EXPECT_EQ(occurrences(userLog(), "[warning] The host delivers the source in the colour space \"ACEScct\""), 1u)
+        << userLog();
+    EXPECT_THAT(userLog(), HasSubstr("(\"arri_logc4\")"));
+    ASSERT_EQ(instance.getClipPreferences(), kOfxStatOK);
+    EXPECT_EQ(instance.clipProperties("Source").getString(kOfxImageClipPropColourspace), "arri_logc4");
+    // Every property the plug-in wrote was one the host knows.
+    EXPECT_THAT(host_->unknownProperties(), ::testing::IsEmpty());
 }
 
 TEST_F(PluginBundleTest, HostWithoutOptionalSuitesOrPropertiesStillWorks)

@@ -89,7 +89,9 @@ TEST(RenderContext, FromHostArguments)
     const OfxPointD half{0.5, 0.5};
     EXPECT_TRUE(Vexa::renderContextFor(false, false, half, false, false).noSpatialAwareness);
     EXPECT_TRUE(Vexa::renderContextFor(false, false, OfxPointD{1.0, 0.5}, false, false).noSpatialAwareness);
-    EXPECT_FALSE(Vexa::renderContextFor(false, true, full, false, false).noSpatialAwareness);
+    // Every host that asks gets it (a host baking its own LUT must not see the frequency split).
+    EXPECT_TRUE(Vexa::renderContextFor(false, true, full, false, false).noSpatialAwareness);
+    EXPECT_FALSE(Vexa::renderContextFor(false, false, full, false, false).noSpatialAwareness);
     // FilmLight hosts say it themselves; the scale does not count there.
     EXPECT_FALSE(Vexa::renderContextFor(true, false, half, false, false).noSpatialAwareness);
     EXPECT_TRUE(Vexa::renderContextFor(true, true, full, false, false).noSpatialAwareness);

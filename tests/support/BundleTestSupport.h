@@ -27,6 +27,14 @@ inline std::string readFile(const fs::path& path)
     return text.str();
 }
 
+inline std::size_t occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
 class BundleTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -40,6 +48,8 @@ protected:
         // No dialog of a test reaches the developer's desktop; tests that want windows start
         // their own display.
         ::unsetenv("DISPLAY");
+        // The support layer's trace file, which several tests read, in every build.
+        ::setenv("ONDRELLE_OFX_TRACE", "1", 1);
     }
 
     void TearDown() override

@@ -27,6 +27,11 @@ std::vector<Message> Host::messages() const {
   return state_->messages;
 }
 
+std::vector<std::string> Host::unknownProperties() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->unknownProperties;
+}
+
 // ---- Properties ---------------------------------------------------------------
 
 std::optional<std::string> Properties::getString(std::string_view name, int index) const {

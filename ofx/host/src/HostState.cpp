@@ -102,4 +102,10 @@ void HostState::recordMessage(Message message) {
   messages.push_back(std::move(message));
 }
 
+void HostState::recordUnknownProperty(const char* name) {
+  if (!options.strict || name == nullptr) return;
+  std::lock_guard lock(mutex);
+  unknownProperties.emplace_back(name);
+}
+
 }  // namespace ofxhost::detail

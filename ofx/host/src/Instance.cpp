@@ -372,8 +372,15 @@ OfxStatus Instance::getClipPreferences() {
     c->props().setString(kOfxImageEffectPropComponents, 0, *out.getString(components + c->name()));
     c->props().setString(kOfxImageEffectPropPixelDepth, 0, *out.getString(depth + c->name()));
     c->props().setDouble(kOfxImagePropPixelAspectRatio, 0, *out.getDouble(par + c->name()));
-    if (out.has(preferred + c->name()))
-      c->props().setStrings(kOfxImageClipPropPreferredColourspaces, out.getStrings(preferred + c->name()));
+    if (!out.has(preferred + c->name())) continue;
+    const std::vector<std::string> wanted = out.getStrings(preferred + c->name());
+    c->props().setStrings(kOfxImageClipPropPreferredColourspaces, wanted);
+    // A colour-managed host delivers the clip in the first colour space asked for, unless told
+    // to deliver a fixed one.
+    const std::string delivered = !host.inputColourspace.empty() ? host.inputColourspace
+                                  : wanted.empty()                ? std::string()
+                                                                  : wanted.front();
+    if (!delivered.empty()) c->props().setString(kOfxImageClipPropColourspace, 0, delivered);
   }
   return st;
 }

@@ -1,5 +1,6 @@
 #include "Guard.h"
 #include "PropertySet.h"
+#include "State.h"
 #include "Suites.h"
 #include "ofxProperty.h"
 
@@ -16,13 +17,20 @@ OfxStatus withSet(OfxPropertySetHandle handle, F&& body) noexcept {
   });
 }
 
+// A write of a name the set does not know is refused; a strict host also keeps the name.
+OfxStatus noteUnknown(OfxStatus status, const char* name) {
+  if (status == kOfxStatErrUnknown)
+    if (HostState* host = HostState::latest()) host->recordUnknownProperty(name);
+  return status;
+}
+
 template <class T>
 OfxStatus set(OfxPropertySetHandle h, const char* name, int index, T value) {
-  return withSet(h, [&](PropertySet& s) { return s.pluginSet<T>(name, index, value); });
+  return noteUnknown(withSet(h, [&](PropertySet& s) { return s.pluginSet<T>(name, index, value); }), name);
 }
 template <class T>
 OfxStatus setN(OfxPropertySetHandle h, const char* name, int count, const T* values) {
-  return withSet(h, [&](PropertySet& s) { return s.pluginSetN<T>(name, count, values); });
+  return noteUnknown(withSet(h, [&](PropertySet& s) { return s.pluginSetN<T>(name, count, values); }), name);
 }
 template <class T>
 OfxStatus get(OfxPropertySetHandle h, const char* name, int index, T* value) {

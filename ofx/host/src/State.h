@@ -28,6 +28,7 @@ struct HostState {
   static HostState* latestFilmLight();
   const void* fetchSuite(const char* name, int version) const;
   void recordMessage(Message message);
+  void recordUnknownProperty(const char* name);
 
   HostOptions options;
   OfxHost ofxHost{};
@@ -35,6 +36,7 @@ struct HostState {
   std::unique_ptr<PropertySet> filmLightProcess;
   mutable std::mutex mutex;
   std::vector<Message> messages;
+  std::vector<std::string> unknownProperties;
 };
 
 struct BundleState {

@@ -21,6 +21,7 @@ struct DeviceRecord {
     std::int32_t failed = 0;   // 1 after a fatal GPU error: the device gets no more GPU work
     std::int32_t errorCode = 0;
     std::string errorText;
+    std::uint64_t passThroughFrames = 0; // renders that handed the source back since the failure
     std::string gpuName;
     std::int32_t maxAllowedMB = 0; // highest FilmLight allowance seen, in MB
     std::int32_t width = 0;        // size the image-sized buffers were made for

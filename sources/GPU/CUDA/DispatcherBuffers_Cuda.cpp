@@ -7,6 +7,7 @@
 #include "Errors/CudaErrorCheck.h"
 #include "Errors/CudaMemoryException.h"
 #include "Log/LogMessage.h"
+#include "ScopedDevice.h"
 
 #include <string>
 
@@ -47,6 +48,7 @@ void OndrelleDispatcher::initBuffers(cudaStream_t stream, int width, int height,
         logMessage("Buffers Initialization: Cuda Pipeline was not initialized!", LogLevel::error);
         return;
     }
+    const ScopedDevice onStreamDevice(device);
     initBuffersLocked(*record, device, stream, width, height, settings, spline);
 }
 

@@ -8,6 +8,8 @@
 #include "OndrelleDispatcher_Cuda.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 
 namespace Vexa {
 
@@ -60,5 +62,10 @@ void copySourceToOutput(cudaStream_t stream, const FrameBuffers& frame);
 
 // The stream's device; a failure is checked and logged.
 bool streamDevice(cudaStream_t stream, int& device);
+
+// After a fatal error the pass-through is logged in full once, then counted every this many
+// frames and when the dispatcher goes.
+constexpr std::uint64_t kPassThroughCountEvery = 100;
+std::string passThroughCountLine(int device, std::uint64_t frames);
 
 } // namespace Vexa::dispatch

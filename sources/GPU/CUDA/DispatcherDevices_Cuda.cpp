@@ -6,7 +6,9 @@
 #include "Errors/CudaErrorCheck.h"
 #include "GpuInventory.h"
 #include "Log/LogMessage.h"
+#include "ScopedDevice.h"
 
+#include <cmath>
 #include <string>
 
 namespace Vexa {
@@ -94,9 +96,12 @@ void OndrelleDispatcher::clearDevice(cudaStream_t stream, double estimateBytes, 
     if (!(allowed >= estimateBytes))
         return;
     record->cleared = true;
-    const double allowedMB = allowed / 1048576.0;
-    if (allowedMB > static_cast<double>(record->maxAllowedMB)) {
-        record->maxAllowedMB = allowedMB >= 2147483647.0 ? 2147483647 : static_cast<std::int32_t>(allowedMB);
+    // Rounded down before the comparison: an allowance that is not a whole number of MB would
+    // otherwise count as a new maximum at every render.
+    const double allowedMB = std::floor(allowed / 1048576.0);
+    const std::int32_t wholeMB = allowedMB >= 2147483647.0 ? 2147483647 : static_cast<std::int32_t>(allowedMB);
+    if (wholeMB > record->maxAllowedMB) {
+        record->maxAllowedMB = wholeMB;
         logMessage("Maximum VRAM allowed reach a new maximum on device #" + std::to_string(device) +
                    " (in MB): " + std::to_string(record->maxAllowedMB));
     }
@@ -105,8 +110,10 @@ void OndrelleDispatcher::clearDevice(cudaStream_t stream, double estimateBytes, 
 void OndrelleDispatcher::releaseDevice(int device)
 {
     std::lock_guard lock(m_lock);
-    if (DeviceRecord* record = findRecord(device))
+    if (DeviceRecord* record = findRecord(device)) {
+        const ScopedDevice onDevice(device);
         teardown(*record);
+    }
 }
 
 std::optional<DeviceStatus> OndrelleDispatcher::deviceStatus(int device) const

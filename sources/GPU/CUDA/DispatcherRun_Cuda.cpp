@@ -2,6 +2,7 @@
 // ordering against the device's previous run, and the source-through fallback.
 
 #include "DispatcherCommon.h"
+#include "ScopedDevice.h"
 
 #include "Errors/CudaErrorCheck.h"
 #include "Log/LogMessage.h"
@@ -38,6 +39,7 @@ FrameResult OndrelleDispatcher::renderFrame(cudaStream_t stream, const OndrelleM
     RunChecks checks;
     int device = -1;
     DeviceRecord* record = findStreamRecord(stream, device);
+    const ScopedDevice onStreamDevice(device);
     if (record && !exceedsSizeLimit(frame.width, frame.height))
         initBuffersLocked(*record, device, stream, frame.width, frame.height, settings, spline);
     return m_failures.conclude(runLocked(record, device, stream, settings, frame, checks), checks.start());
@@ -51,6 +53,7 @@ FrameResult OndrelleDispatcher::runPipeline(cudaStream_t stream, const OndrelleM
         return m_failures.lostContextResult();
     int device = -1;
     DeviceRecord* record = findStreamRecord(stream, device);
+    const ScopedDevice onStreamDevice(device);
     RunChecks checks;
     return m_failures.conclude(runLocked(record, device, stream, settings, frame, checks), checks.start());
 }
@@ -68,9 +71,7 @@ FrameResult OndrelleDispatcher::runLocked(DeviceRecord* record, int device, cuda
     if (frame.width <= 0 || frame.height <= 0 || !frame.source || !frame.output)
         return FrameResult{FrameOutcome::Failed, kNoImageMessage};
     if (record->failed) {
-        logMessage("GPU #" + std::to_string(device) + " is out of use since a fatal GPU error (" + record->errorText +
-                       "): the source passes through.",
-                   LogLevel::error);
+        notePassThrough(*record, device);
         copySourceToOutput(stream, frame);
         return passedThrough;
     }
@@ -149,6 +150,24 @@ void OndrelleDispatcher::markRunEnd(DeviceRecord& record, cudaStream_t stream)
     const cudaError_t recorded = cudaEventRecord(record.lastRunDone, stream);
     ONDRELLE_CHECK_CUDA(recorded);
     record.lastRunRecorded = recorded == cudaSuccess;
+}
+
+std::string dispatch::passThroughCountLine(int device, std::uint64_t frames)
+{
+    return "GPU #" + std::to_string(device) + ": " + std::to_string(frames) +
+           " frame(s) passed the source through since the fatal GPU error.";
+}
+
+// A long render job on a failed device would fill the log with one technical message per frame.
+void OndrelleDispatcher::notePassThrough(DeviceRecord& record, int device)
+{
+    ++record.passThroughFrames;
+    if (record.passThroughFrames == 1)
+        logMessage("GPU #" + std::to_string(device) + " is out of use since a fatal GPU error (" + record.errorText +
+                       "): the source passes through.",
+                   LogLevel::error);
+    else if (record.passThroughFrames % kPassThroughCountEvery == 0)
+        logMessage(passThroughCountLine(device, record.passThroughFrames), LogLevel::error);
 }
 
 } // namespace Vexa

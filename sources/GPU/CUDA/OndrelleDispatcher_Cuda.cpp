@@ -4,17 +4,38 @@
 #include "OndrelleDispatcher_Cuda.h"
 
 #include "ColorVolumeViewer.h"
+#include "DispatcherCommon.h"
 #include "Errors/FatalErrorPresenter.h"
+#include "Log/LogMessage.h"
+#include "ScopedDevice.h"
 
+#include <mutex>
 #include <string>
 
 namespace Vexa {
 
+namespace {
+
+// Made at the first render and destroyed by the plug-in's unload, when no instance is left to
+// render; never by static destruction, which may run after the CUDA runtime has gone.
+std::mutex g_processMutex;
+OndrelleDispatcher* g_process = nullptr;
+
+} // namespace
+
 OndrelleDispatcher& OndrelleDispatcher::process()
 {
-    // Never destroyed: renders may still be queued while the host unloads libraries.
-    static OndrelleDispatcher* dispatcher = new OndrelleDispatcher();
-    return *dispatcher;
+    std::lock_guard lock(g_processMutex);
+    if (!g_process)
+        g_process = new OndrelleDispatcher();
+    return *g_process;
+}
+
+void OndrelleDispatcher::releaseProcess()
+{
+    std::lock_guard lock(g_processMutex);
+    delete g_process;
+    g_process = nullptr;
 }
 
 OndrelleDispatcher::OndrelleDispatcher(MessagePresenter presenter, int tableSize)
@@ -26,6 +47,9 @@ OndrelleDispatcher::~OndrelleDispatcher()
 {
     std::lock_guard lock(m_lock);
     for (auto& [device, record] : m_devices) {
+        const ScopedDevice onDevice(device);
+        if (record->passThroughFrames > 0)
+            logMessage(dispatch::passThroughCountLine(device, record->passThroughFrames), LogLevel::error);
         teardown(*record);
         if (record->lastRunDone)
             cudaEventDestroy(record->lastRunDone);

@@ -66,8 +66,11 @@ struct FrameBuffers {
 
 class OndrelleDispatcher {
 public:
-    // The process's dispatcher, shared by every instance.
+    // The process's dispatcher, shared by every instance; made at its first use.
     static OndrelleDispatcher& process();
+    // Destroys it with every GPU resource it holds (the plug-in's unload, once no instance is
+    // left); a later use makes a new one.
+    static void releaseProcess();
 
     // tableSize: the lattice size of the smoothed 3D tables, DeviceFilters::kTableSize in the
     // product; tests that build many tables pass a smaller one.
@@ -138,6 +141,7 @@ private:
     void waitForPreviousRun(DeviceRecord& record, cudaStream_t stream);
     void markRunEnd(DeviceRecord& record, cudaStream_t stream);
     void teardown(DeviceRecord& record);
+    void notePassThrough(DeviceRecord& record, int device);
 
     mutable std::mutex m_lock;
     std::unordered_map<int, std::unique_ptr<DeviceRecord>> m_devices;

@@ -43,15 +43,35 @@ __host__ __device__ __forceinline__ Mat3 xyzToCameraGamut(int32_t choice)
     }
 }
 
+// Linear light held within +-limit; NaN passes through as it is.
+__host__ __device__ __forceinline__ float withinMagnitude(float x, float limit)
+{
+    return x > limit ? limit : (x < -limit ? -limit : x);
+}
+__host__ __device__ __forceinline__ float3 withinMagnitude(float3 v, float limit)
+{
+    return make_float3(withinMagnitude(v.x, limit), withinMagnitude(v.y, limit), withinMagnitude(v.z, limit));
+}
+
+// The decodes cap linear light at the largest float, but the gamut matrices then add products
+// of it: a chain of three of them grows a value by less than 16 times, so linear values are
+// held within 1/16 of the largest float before it, and a finite pixel stays finite.
+constexpr float kGamutChainLinearLimit = kLinearCap / 16.0f;
+// The camera curves scale linear light before their logarithm, ARRI LogC4 the most (by about
+// 2231): what they encode is held below 2^116, so that the scaled value is still a float.
+constexpr float kEncodableLinearLimit = 8.30767497e+34f;
+
 // Linear camera-gamut values (D65) to linear AP1 (ACES white).
 __host__ __device__ __forceinline__ float3 cameraLinearToAp1(int32_t choice, float3 v)
 {
-    return mul(XYZ_2_AP1_MAT(), mul(D65_2_ACESD60_CAT(), mul(cameraGamutToXyz(choice), v)));
+    const float3 held = withinMagnitude(v, kGamutChainLinearLimit);
+    return mul(XYZ_2_AP1_MAT(), mul(D65_2_ACESD60_CAT(), mul(cameraGamutToXyz(choice), held)));
 }
 
 __host__ __device__ __forceinline__ float3 ap1ToCameraLinear(int32_t choice, float3 v)
 {
-    return mul(xyzToCameraGamut(choice), mul(ACESD60_2_D65_CAT(), mul(AP1_2_XYZ_MAT(), v)));
+    const float3 held = withinMagnitude(v, kGamutChainLinearLimit);
+    return mul(xyzToCameraGamut(choice), mul(ACESD60_2_D65_CAT(), mul(AP1_2_XYZ_MAT(), held)));
 }
 
 // Camera code values to working values, without the entry clamp (the LUT export writes these
@@ -80,7 +100,8 @@ __host__ __device__ __forceinline__ float3 workingToCameraCode(float3 working, i
 {
     if (!isCameraChoice(choice))
         return working;
-    return linearToCameraCode(choice, ap1ToCameraLinear(choice, acescctToLinear(working)));
+    const float3 linear = ap1ToCameraLinear(choice, acescctToLinear(working));
+    return linearToCameraCode(choice, withinMagnitude(linear, kEncodableLinearLimit));
 }
 
 __host__ __device__ __forceinline__ float3 rgbOf(float4 p)
@@ -93,6 +114,19 @@ __host__ __device__ __forceinline__ float4 withAlpha(float3 rgb, float alpha)
     return make_float4(rgb.x, rgb.y, rgb.z, alpha);
 }
 
+// Working values run from 0 to the ACEScct code of the largest float: a code above it stands for
+// more light than a float holds (ACEScct input is taken as it is, up to infinity), and the
+// spatial stages would blur such a value, or an infinity, into its neighbours.
+constexpr float kWorkingCodeMax = 7.86073f; // (log2(3.40282347e+38) + 9.72) / 17.52
+
+__host__ __device__ __forceinline__ float3 clampToWorkingRange(float3 v)
+{
+    const float3 positive = clampNegativeToZero(v);
+    return make_float3(positive.x < kWorkingCodeMax ? positive.x : kWorkingCodeMax,
+                       positive.y < kWorkingCodeMax ? positive.y : kWorkingCodeMax,
+                       positive.z < kWorkingCodeMax ? positive.z : kWorkingCodeMax);
+}
+
 // Entry stage. A LUT-export lattice already holds working values, so only the clamp applies;
 // the clamp also turns NaN into 0. The kernels pass the option and the gamut-compression switch
 // as constants of their own instantiation.
@@ -101,7 +135,7 @@ __host__ __device__ __forceinline__ float4 entryStagePixel(float4 source, int32_
 {
     const float3 converted = cameraCodeToWorking(rgbOf(source), choice, gamutCompression);
     const float3 rgb = lutExportRender ? rgbOf(source) : converted;
-    return withAlpha(clampNegativeToZero(rgb), source.w);
+    return withAlpha(clampToWorkingRange(rgb), source.w);
 }
 
 __host__ __device__ __forceinline__ float4 entryStagePixel(float4 source, const ColorManagementSettings& cms,

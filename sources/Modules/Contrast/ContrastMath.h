@@ -57,12 +57,19 @@ __host__ __device__ __forceinline__ float contrastSideConstant(float offset, flo
 }
 
 // Distance from the pivot after one side's roll-off (d >= 0 on the side being shaped);
-// `inverseRolloff` is 1 / rolloff.
+// `inverseRolloff` is 1 / rolloff. With z = d·k/D the curve divides or multiplies d by
+// q = (1 + z^S)^(1/S). For z > 1 it takes the same q as z·(1 + z^-S)^(1/S): z^S overflows single
+// precision from z of about 19 at the steepest roll-off (S = 30), z^-S stays in (0, 1). The
+// compressing side then is d / (z·r) = D / (k·r), which stays finite even where d or z do not.
 __host__ __device__ __forceinline__ float contrastSide(float d, float k, float rolloff, float inverseRolloff,
                                                        bool expand)
 {
-    const float q = spow(1.0f + spow(d * k / kContrastSpan, rolloff), inverseRolloff);
-    return expand ? d * q : d / q;
+    const float z = d * k / kContrastSpan;
+    const bool beyondOne = z > 1.0f;
+    const float r = spow(1.0f + spow(z, beyondOne ? -rolloff : rolloff), inverseRolloff);
+    const float compressed = beyondOne ? kContrastSpan / (k * r) : d / r;
+    const float expanded = beyondOne ? d * (z * r) : d * r;
+    return expand ? expanded : compressed;
 }
 
 // The compensation: the bump's value at its reference point, the same for every pixel of a

@@ -55,6 +55,14 @@ std::uint64_t launchCount(void (*kernel)(Params...))
 // on: off, those launches run the kernels' own threads, for tests that compare the two.
 ONDRELLE_STANDIN_API void useHostPaths(bool enabled);
 
+// Makes the stand-in report `count` devices (1 to 8; at least 1), all the same processors and
+// memory, so that code choosing a device can be checked. cudaSetDevice selects one per thread;
+// streams and allocations belong to the device current when they are made.
+ONDRELLE_STANDIN_API void setDeviceCount(int count);
+
+// Device memory (linear and arrays) allocated while `device` was current and not freed yet.
+ONDRELLE_STANDIN_API size_t allocatedDeviceBytes(int device);
+
 // Drops every hook and counter, clears the sticky and last errors and releases everything the
 // runtime holds, as at process start.
 ONDRELLE_STANDIN_API void resetAll();

@@ -9,6 +9,7 @@
 
 #include "ArrayData.h"
 #include "DeviceMemory.h"
+#include "Hooks.h"
 #include "Objects.h"
 #include "RuntimeState.h"
 #include "Streams.h"
@@ -18,7 +19,6 @@ namespace ondrelle_standin {
 namespace {
 
 constexpr char kDeviceName[] = "Ondrelle CUDA stand-in (CPU)";
-constexpr int kDeviceCount = 1;
 thread_local int t_currentDevice = 0;
 
 int cpuClockKHz()
@@ -129,7 +129,7 @@ bool attributeValue(cudaDeviceAttr attr, int& value)
     }
 }
 
-bool isDevice(int device) { return device >= 0 && device < kDeviceCount; }
+bool isDevice(int device) { return device >= 0 && device < simulatedDeviceCount(); }
 
 } // namespace
 
@@ -139,6 +139,7 @@ void releaseEverything()
     releaseAllArrays();
     releaseAllStreams();
     releaseAllMemory();
+    releaseWorkers();
 }
 
 } // namespace ondrelle_standin
@@ -150,7 +151,7 @@ cudaError_t cudaGetDeviceCount(int* count)
     return runtimeCall([&] {
         if (!count)
             return cudaErrorInvalidValue;
-        *count = kDeviceCount;
+        *count = simulatedDeviceCount();
         return cudaSuccess;
     });
 }

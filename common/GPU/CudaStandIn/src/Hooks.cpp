@@ -5,6 +5,7 @@
 #include <cuda_standin/launcher.h>
 #include <cuda_standin_hooks.h>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -44,6 +45,7 @@ struct HookState {
     std::optional<ReportedMemory> memory;
     std::map<std::string, std::uint64_t> launchesByName;
     std::map<const void*, std::uint64_t> launchesByKernel;
+    int deviceCount = 1;
 };
 
 HookState& state()
@@ -82,6 +84,12 @@ void countLaunch(const char* kernelName, const void* kernel)
     ++state().launchesByKernel[kernel];
 }
 
+int simulatedDeviceCount()
+{
+    std::lock_guard lock(state().mutex);
+    return state().deviceCount;
+}
+
 std::optional<ReportedMemory> reportedMemory()
 {
     std::lock_guard lock(state().mutex);
@@ -98,6 +106,12 @@ void setReportedMemory(size_t total, size_t used)
 {
     std::lock_guard lock(state().mutex);
     state().memory = ReportedMemory{total, used};
+}
+
+void setDeviceCount(int count)
+{
+    std::lock_guard lock(state().mutex);
+    state().deviceCount = std::clamp(count, 1, 8);
 }
 
 void failNextAllocations(int count, cudaError_t error, int skip)
@@ -169,6 +183,7 @@ void resetAll()
         state().memory.reset();
         state().launchesByName.clear();
         state().launchesByKernel.clear();
+        state().deviceCount = 1;
     }
     releaseEverything();
     clearErrors();

@@ -20,4 +20,7 @@ struct ReportedMemory {
 };
 std::optional<ReportedMemory> reportedMemory();
 
+// How many devices the stand-in reports (1 unless a test asked for more).
+int simulatedDeviceCount();
+
 } // namespace ondrelle_standin

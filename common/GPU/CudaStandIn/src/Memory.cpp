@@ -7,6 +7,8 @@
 #include <unordered_map>
 
 #include "DeviceMemory.h"
+
+#include <cuda_standin_hooks.h>
 #include "Hooks.h"
 #include "RuntimeState.h"
 
@@ -21,6 +23,7 @@ enum class Kind { Device, Host };
 struct Allocation {
     size_t bytes;
     Kind kind;
+    int device; // current on the allocating thread
 };
 
 struct Registry {
@@ -67,7 +70,9 @@ cudaError_t allocate(size_t bytes, Kind kind, void** out)
     void* block = alignedBlock(bytes);
     if (!block)
         return cudaErrorMemoryAllocation;
-    r.allocations.emplace(block, Allocation{bytes, kind});
+    int device = 0;
+    cudaGetDevice(&device);
+    r.allocations.emplace(block, Allocation{bytes, kind, device});
     if (kind == Kind::Device)
         r.deviceBytes += bytes;
     *out = block;
@@ -240,3 +245,18 @@ cudaError_t cudaMemcpy2DAsync(void* dst, size_t dpitch, const void* src, size_t 
 {
     return cudaMemcpy2D(dst, dpitch, src, spitch, width, height, kind);
 }
+
+namespace ondrelle_standin::hooks {
+
+size_t allocatedDeviceBytes(int device)
+{
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    size_t bytes = 0;
+    for (const auto& [block, allocation] : r.allocations)
+        if (allocation.kind == Kind::Device && allocation.device == device)
+            bytes += allocation.bytes;
+    return bytes;
+}
+
+} // namespace ondrelle_standin::hooks

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -108,13 +109,30 @@ private:
     std::vector<std::thread> m_threads;
 };
 
-Pool& pool()
+// Started by the first launch that needs it and stopped by releaseWorkers: a plug-in unloaded
+// by its host leaves no thread behind. A launch keeps the pool it started on until it is done.
+std::mutex g_poolMutex;
+std::shared_ptr<Pool> g_pool;
+
+std::shared_ptr<Pool> pool()
 {
-    static Pool p(workerCount() - 1);
-    return p;
+    std::lock_guard lock(g_poolMutex);
+    if (!g_pool)
+        g_pool = std::make_shared<Pool>(workerCount() - 1);
+    return g_pool;
 }
 
 } // namespace
+
+void releaseWorkers()
+{
+    std::shared_ptr<Pool> stopping;
+    {
+        std::lock_guard lock(g_poolMutex);
+        stopping.swap(g_pool);
+    }
+    // Joined here, outside the lock, unless a launch still runs on it (it stops after that one).
+}
 
 unsigned workerCount()
 {
@@ -132,7 +150,7 @@ void parallelFor(unsigned count, void (*task)(void*, unsigned) noexcept, void* c
         return;
     }
     Job job{task, context, count};
-    pool().run(job);
+    pool()->run(job);
 }
 
 } // namespace ondrelle_standin

@@ -12,4 +12,7 @@ unsigned workerCount();
 // once; their tasks share the workers.
 void parallelFor(unsigned count, void (*task)(void* context, unsigned index) noexcept, void* context);
 
+// Stops the worker threads (the next launch starts them again).
+void releaseWorkers();
+
 } // namespace ondrelle_standin

@@ -58,6 +58,13 @@ struct HostOptions {
   OfxPointD projectSize{1920.0, 1080.0};
   double frameRate = 24.0;
   OfxRangeD frameRange{0.0, 100.0};
+  // Every property name the plug-in writes that the host does not know is refused with
+  // kOfxStatErrUnknown, as always; in strict mode it is also kept (Host::unknownProperties), so
+  // a misspelt name a plug-in only tries to set fails a test instead of vanishing.
+  bool strict = false;
+  // The colour space the host delivers its input clips in. Empty: the first one the plug-in
+  // prefers in its clip preferences, as a colour-managed host would ("ofx_scene_linear" before).
+  std::string inputColourspace;
 };
 
 // A host-memory image. rowBytes 0 means packed rows; any other value (smaller,
@@ -218,6 +225,8 @@ class Host {
   Properties properties() const;
   // Messages sent with no instance handle (or a descriptor handle).
   std::vector<Message> messages() const;
+  // Strict mode: the unknown property names the plug-in tried to write, in order.
+  std::vector<std::string> unknownProperties() const;
 
   const std::shared_ptr<detail::HostState>& state() const { return state_; }
 
