@@ -19,6 +19,7 @@
 #include "Modules/ColorManagement/ColorManagementModule.h"
 #include "Modules/Contrast/ContrastModule.h"
 #include "Modules/DominantColors/DominantModule.h"
+#include "Modules/DominantColors/DominantSplineTable.h"
 #include "Modules/TF3D/TF3DModule.h"
 #include "Modules/Effects/EffectsModule.h"
 #include "Modules/LutExport/LUTExportModule.h"
@@ -132,6 +133,7 @@ void PluginFactory_Ondrelle_v15::unload()
     ONDRELLE_CHECK_CUDA(cudaDeviceReset());
 #endif
     AllocatedVram::clear();
+    SplineTableStore::releaseProcess();
     // An open dialog closes with its neutral result; no thread of ours outlives the bundle: the
     // dialog thread goes while the log can still take its last lines.
     setFatalErrorPresenter(nullptr);

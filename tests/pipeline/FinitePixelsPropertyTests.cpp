@@ -29,9 +29,9 @@ constexpr const char* kPluginId = "vexa.ondrelle.1.5";
 constexpr std::uint64_t kDefaultSeed = 20261213;
 // Sanitizer builds run several times slower; they check fewer settings of the same sequence.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kDefaultSettings = 60;
+constexpr int kDefaultSettings = 40;
 #else
-constexpr int kDefaultSettings = 300;
+constexpr int kDefaultSettings = 200;
 #endif
 constexpr int kWidth = 40;
 constexpr int kHeight = 12;

@@ -2,11 +2,11 @@
 // ordering against the device's previous run, and the source-through fallback.
 
 #include "DispatcherCommon.h"
-#include "ScopedDevice.h"
 
 #include "Errors/CudaErrorCheck.h"
 #include "Log/LogMessage.h"
 #include "MemoryFootprint.h"
+#include "ScopedDevice.h"
 
 #include <string>
 

@@ -57,9 +57,10 @@ __host__ __device__ __forceinline__ float3 withinMagnitude(float3 v, float limit
 // of it: a chain of three of them grows a value by less than 16 times, so linear values are
 // held within 1/16 of the largest float before it, and a finite pixel stays finite.
 constexpr float kGamutChainLinearLimit = kLinearCap / 16.0f;
-// The camera curves scale linear light before their logarithm, ARRI LogC4 the most (by about
-// 2231): what they encode is held below 2^116, so that the scaled value is still a float.
-constexpr float kEncodableLinearLimit = 8.30767497e+34f;
+// The camera curves scale linear light on its way to a code value (Sony S-Log3's linear segment
+// by about 6774 before its division, ARRI LogC4 by about 2231 before its logarithm): what they
+// encode is held within 2^110, so that every scaled value is still a float.
+constexpr float kEncodableLinearLimit = 1.29807421e+33f; // 2^110
 
 // Linear camera-gamut values (D65) to linear AP1 (ACES white).
 __host__ __device__ __forceinline__ float3 cameraLinearToAp1(int32_t choice, float3 v)

@@ -6,6 +6,7 @@
 #include <ofxs/Memory.h>
 
 #include <exception>
+#include <mutex>
 #include <span>
 #include <string>
 
@@ -87,13 +88,30 @@ int SplineTableStore::instanceCount() const
     return m_instances;
 }
 
+namespace {
+
+// Not a static object: instances may outlive static destruction in some hosts (the last one
+// frees the buffer anyway). The plug-in's unload, after the last instance, destroys it, so a
+// host that loads the library again does not leave one behind per load.
+std::mutex g_processStoreMutex;
+SplineTableStore* g_processStore = nullptr;
+
+} // namespace
+
 SplineTableStore& SplineTableStore::process()
 {
-    // Never destroyed: instances may outlive static destruction in some hosts, and the last
-    // instance frees the buffer anyway.
-    static SplineTableStore* store = new SplineTableStore(HostBufferFunctions{
-        [](std::size_t bytes) { return OFX::Memory::allocate(bytes); }, [](void* data) { OFX::Memory::free(data); }});
-    return *store;
+    std::lock_guard lock(g_processStoreMutex);
+    if (!g_processStore)
+        g_processStore = new SplineTableStore(HostBufferFunctions{
+            [](std::size_t bytes) { return OFX::Memory::allocate(bytes); }, [](void* data) { OFX::Memory::free(data); }});
+    return *g_processStore;
+}
+
+void SplineTableStore::releaseProcess()
+{
+    std::lock_guard lock(g_processStoreMutex);
+    delete g_processStore;
+    g_processStore = nullptr;
 }
 
 SplineTableUse::SplineTableUse(SplineTableStore& store, const std::string& bundlePath)

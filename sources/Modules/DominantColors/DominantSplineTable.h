@@ -45,8 +45,10 @@ public:
     SplineTable table() const;
     int instanceCount() const;
 
-    // The store of this process, over the host's memory suite.
+    // The store of this process, over the host's memory suite; made at its first use.
     static SplineTableStore& process();
+    // Destroys it (the plug-in's unload, once no instance holds it); a later use makes a new one.
+    static void releaseProcess();
 
 private:
     bool load(const std::string& bundlePath);
