@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -145,6 +146,12 @@ TEST_F(FinitePixelsTest, FinitePixelsStayFiniteAndNonFinitePixelsStayPut)
     std::vector<float4> withNonFinite = frame;
     for (const auto& [index, pixel] : poisoned)
         withNonFinite[index] = pixel;
+    const auto entryStandIn = [](float c) {
+        return std::isnan(c) || c < 0.0f ? 0.0f : std::min(c, std::numeric_limits<float>::max());
+    };
+    std::vector<float4> withEntryStandIns = withNonFinite;
+    for (const auto& [index, pixel] : poisoned)
+        withEntryStandIns[index] = make_float4(entryStandIn(pixel.x), entryStandIn(pixel.y), entryStandIn(pixel.z), pixel.w);
     const auto isPoisoned = [&](std::size_t index) {
         for (const auto& entry : poisoned)
             if (entry.first == index)
@@ -181,16 +188,26 @@ TEST_F(FinitePixelsTest, FinitePixelsStayFiniteAndNonFinitePixelsStayPut)
                               << context;
                 ++failures;
             }
-        // The frequency splits blur each pixel into its neighbours: a non-finite pixel, whatever it
-        // enters as, must not make them non-finite. Without a split nothing of it may reach them.
+        // The frequency splits blur each pixel into its neighbours, and the curves and cube views
+        // shrink the image beside them: there a non-finite pixel reaches its neighbours as the
+        // finite value it enters as, never as a NaN or an infinity. Without them nothing of it
+        // reaches them at all.
         const std::vector<float4> outWithNonFinite = plugintest::renderFrame(instance, withNonFinite, kWidth, kHeight);
-        const bool split = (chosenValue("tf3D_enabled") != 0.0 && chosenValue("tf3D_freqBlend") > 0.0) ||
-                           (chosenValue("effects_enabled") != 0.0 && chosenValue("effects_freqBlend") > 0.0);
+        const bool mixesPixels = (chosenValue("tf3D_enabled") != 0.0 && chosenValue("tf3D_freqBlend") > 0.0) ||
+                                 (chosenValue("effects_enabled") != 0.0 && chosenValue("effects_freqBlend") > 0.0) ||
+                                 chosenValue("gui_enabled") != 0.0;
+        // ACEScct input without gamut compression enters through the clamp alone, so what a
+        // non-finite channel enters as is known: NaN and -inf as 0, +inf as the largest float.
+        const bool plainClampEntry = chosenValue("colorManagement_cmsChoices") == 0.0 &&
+                                     chosenValue("colorManagement_rgcEnabled") == 0.0;
+        const std::vector<float4>& reference =
+            plainClampEntry ? plugintest::renderFrame(instance, withEntryStandIns, kWidth, kHeight) : out;
+        const bool sameExpected = !mixesPixels || plainClampEntry;
         for (std::size_t i = 0; i < frame.size() && failures < 8; ++i) {
             if (isPoisoned(i))
                 continue;
-            if (!finite(outWithNonFinite[i]) || (!split && !sameBits(out[i], outWithNonFinite[i]))) {
-                ADD_FAILURE() << "pixel " << i << " changed from " << describe(out[i]) << " to "
+            if (!finite(outWithNonFinite[i]) || (sameExpected && !sameBits(reference[i], outWithNonFinite[i]))) {
+                ADD_FAILURE() << "pixel " << i << " changed from " << describe(reference[i]) << " to "
                               << describe(outWithNonFinite[i]) << " by non-finite pixels elsewhere\n"
                               << context;
                 ++failures;

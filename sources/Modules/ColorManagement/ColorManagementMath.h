@@ -148,11 +148,27 @@ __host__ __device__ __forceinline__ float4 entryStagePixel(float4 source, const 
 // Exit stage. The graded result is laid over the untouched source by the source's alpha, so
 // transparent pixels come back exactly as the host gave them; a LUT entry has no source to
 // mix with and is opaque.
+// The graded value mixed into the source by the source's alpha: s + a·(g − s). A source near the
+// largest float against a graded value of the other sign (a camera curve's linear segment far
+// below black) makes g − s overflow, and with a = 0 the product is NaN; there the same mix is
+// taken as (1 − a)·s + a·g, which stays between the two.
+__host__ __device__ __forceinline__ float mixIntoSource(float source, float graded, float alpha)
+{
+    const float difference = graded - source;
+    const bool overflows = !(fabsf(difference) <= kLinearCap);
+    return overflows ? (1.0f - alpha) * source + alpha * graded : source + alpha * difference;
+}
+__host__ __device__ __forceinline__ float3 mixIntoSource(float3 source, float3 graded, float alpha)
+{
+    return make_float3(mixIntoSource(source.x, graded.x, alpha), mixIntoSource(source.y, graded.y, alpha),
+                       mixIntoSource(source.z, graded.z, alpha));
+}
+
 __host__ __device__ __forceinline__ float4 exitStagePixel(float4 working, float4 source, int32_t choice,
                                                           bool lutExportRender)
 {
     const float3 graded = workingToCameraCode(rgbOf(working), choice);
-    const float4 mixed = withAlpha(lerp3(rgbOf(source), graded, source.w), source.w);
+    const float4 mixed = withAlpha(mixIntoSource(rgbOf(source), graded, source.w), source.w);
     return lutExportRender ? withAlpha(graded, 1.0f) : mixed;
 }
 

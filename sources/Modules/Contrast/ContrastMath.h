@@ -29,10 +29,12 @@ constexpr float kLumaBlendRedFromX = 1.333f;
 constexpr float kLumaBlendFromX = 0.666f;
 constexpr float kLumaBlendFromY = 1.154f;
 
-// Exposure (stops) and flare (hundredths) in linear light, back to the working encoding.
+// Exposure (stops) and flare (hundredths) in linear light, back to the working encoding. The
+// brightest working values decode to the largest float, so a positive exposure would overflow:
+// the result is capped as the decode caps it, and the working value stays finite.
 __host__ __device__ __forceinline__ float exposureFlare(float working, float exposure, float flare)
 {
-    return linearToAcescct(exp2f(exposure) * acescctToLinear(working) + flare / 100.0f);
+    return linearToAcescct(minBound(exp2f(exposure) * acescctToLinear(working) + flare / 100.0f, kLinearCap));
 }
 
 // The pre stage only needs launching when it changes something.
