@@ -148,6 +148,27 @@ TEST(ExitStage, SourceAlphaMixesTheGradedResultIntoTheSource)
     expectNear(exitStagePixel(working, transparent, sLog3, true), make_float4(graded.x, graded.y, graded.z, 1.0f), 0.0f);
 }
 
+TEST(ExitStage, MixIntoASourceAtTheFloatRangesEndsStaysFinite)
+{
+    // A bright working value whose camera linear value is far below black: LogC3's linear segment
+    // encodes it as about -2.3e32, which is more than half an ulp away from the largest float.
+    const float4 working = make_float4(5.93768f, 6.74699f, 5.70424f, 1.0f);
+    const float3 graded = workingToCameraCode(rgbOf(working), kCmsArriLogC3Awg3);
+    ASSERT_LT(graded.x, -1e32f);
+    const float big = std::numeric_limits<float>::max();
+    for (const float sourceRed : {big, -big}) {
+        const float4 transparent = make_float4(sourceRed, 1e20f, 1e-10f, 0.0f);
+        expectNear(exitStagePixel(working, transparent, kCmsArriLogC3Awg3, false), transparent, 0.0f);
+        const float4 half = exitStagePixel(working, make_float4(sourceRed, 1e20f, 1e-10f, 0.5f), kCmsArriLogC3Awg3, false);
+        EXPECT_TRUE(std::isfinite(half.x)) << sourceRed;
+        EXPECT_NEAR(half.x / sourceRed, 0.5f, 1e-6f);
+        const float4 opaque = exitStagePixel(working, make_float4(sourceRed, 1e20f, 1e-10f, 1.0f), kCmsArriLogC3Awg3, false);
+        EXPECT_TRUE(std::isfinite(opaque.x)) << sourceRed;
+        if (sourceRed > 0.0f) // where the difference overflowed, the other form gives the graded value
+            EXPECT_EQ(opaque.x, graded.x);
+    }
+}
+
 TEST(ExitStage, WorkingEncodingOutputIsUntouchedEvenWhenNegative)
 {
     const float4 working = make_float4(-0.04f, 0.5f, 1.2f, 0.0f);

@@ -269,6 +269,11 @@ TEST(ExposureFlare, WorksInLinearLight)
     EXPECT_NEAR(acescctToLinear(exposureFlare(0.414f, 0.0f, 1.0f)) - acescctToLinear(0.414f), 0.01f, 1e-6f);
     // The stage is not clamped: negative flare can push below working zero.
     EXPECT_LT(exposureFlare(0.01f, 0.0f, -2.0f), 0.0f);
+    // The brightest working value decodes to the largest float: two stops more stay there, as
+    // the decode's cap would have it, instead of overflowing to infinity.
+    const float brightest = 7.86073f;
+    EXPECT_NEAR(exposureFlare(brightest, 2.0f, 0.0f), brightest, 1e-4f);
+    EXPECT_NEAR(exposureFlare(brightest, 2.0f, 2.0f), brightest, 1e-4f);
 
     ContrastSettings s = defaults();
     EXPECT_FALSE(contrastPreStageActive(s));
