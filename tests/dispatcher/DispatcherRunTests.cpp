@@ -191,7 +191,8 @@ TEST_F(DispatcherTest, MiddleStageLaunchErrorIsLoggedAndTheLaterStagesRun)
     Frame frame(2, 1, pixels);
     prepare();
     ondrelle_standin::hooks::failNextLaunchesOf("k_preModule", 1, cudaErrorLaunchOutOfResources);
-    EXPECT_TRUE(dispatcher->renderFrame(0, exposed, {}, frame.buffers()));
+    // The later stages still run, but the frame is not the look and is reported as failed.
+    EXPECT_FALSE(dispatcher->renderFrame(0, exposed, {}, frame.buffers()));
     EXPECT_EQ(launchCount("k_preModule"), 1u);
     EXPECT_EQ(launchCount("k_1DModule"), 2u);
     EXPECT_EQ(launchCount("k_outModule"), 2u);
