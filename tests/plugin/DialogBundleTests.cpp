@@ -59,7 +59,7 @@ TEST_F(DialogBundleTest, HostCallsAreServedWhileADialogIsOpenAndANestedQuestionD
     ofxhost::Instance& instance = create(PROBE_BUNDLE, "vexa.ondrelle.1.5");
     auto question = std::async(std::launch::async, [&] { return instance.pressButton("fixture_askQuestion"); });
     const Window window = m_probe->waitForWindow("Dialog");
-    ASSERT_NE(window, 0u) << "no dialog window appeared";
+    ASSERT_NE(window, 0u) << "no dialog window appeared; the user log:\n" << userLog();
 
     // The host goes on meanwhile: a render, and another parameter change asking again.
     ofxhost::Image source = ofxhost::Image::rgba(8, 4);
@@ -95,7 +95,7 @@ TEST_F(DialogBundleTest, TheImageSizeMessageNeverHoldsTheRenderAndUnloadClosesIt
     EXPECT_EQ(output.floatPixel(16384, 0)[2], 0.75f); // the source, unchanged
 
     const Window window = m_probe->waitForWindow("Dialog");
-    ASSERT_NE(window, 0u) << "the message did not appear";
+    ASSERT_NE(window, 0u) << "the message did not appear; the user log:\n" << userLog();
     const auto names = threadNames();
     EXPECT_GE(std::count(names.begin(), names.end(), "Vexa_UIRenderTh"), 1);
 

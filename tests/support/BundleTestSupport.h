@@ -45,6 +45,9 @@ protected:
         fs::remove_all(dataHome_);
         fs::create_directories(dataHome_);
         ::setenv("XDG_DATA_HOME", dataHome_.c_str(), 1);
+        // The user's dialog lock lives in the runtime folder: tests running side by side must not
+        // find each other's dialogs open.
+        ::setenv("XDG_RUNTIME_DIR", dataHome_.c_str(), 1);
         // No dialog of a test reaches the developer's desktop; tests that want windows start
         // their own display.
         ::unsetenv("DISPLAY");
