@@ -110,7 +110,7 @@ void BM_Frame(benchmark::State& state)
     const auto render = [&] {
         dispatcher.ensureDevice(0);
         dispatcher.clearDevice(0, 0.0);
-        const bool rendered = dispatcher.renderFrame(0, look, {kSpline, 2}, images.frame());
+        const bool rendered = dispatcher.renderFrame(0, look, {kSpline, 2}, images.frame()).graded();
         cudaStreamSynchronize(0);
         return rendered;
     };
