@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <unistd.h>
 
 using ::testing::HasSubstr;
@@ -116,8 +117,19 @@ TEST_F(RendererPresets, CommaDecimalLocaleWritesTheSameNumbers)
         GTEST_SKIP() << "cannot generate a de_DE.UTF-8 locale here: " << generated.err;
     ::setenv("LOCPATH", locales.c_str(), 1);
     ::setenv("LC_ALL", "de_DE.UTF-8", 1);
+    // glibc keeps the list of locale folders it builds from LOCPATH for the life of the process,
+    // which LeakSanitizer reports at the renderer's exit in sanitizer builds.
+    const std::string suppressions = path("glibc-locale.supp");
+    std::ofstream(suppressions) << "leak:__argz_add_sep\n";
+    const char* const lsanOptions = std::getenv("LSAN_OPTIONS");
+    const std::string previousLsanOptions = lsanOptions ? lsanOptions : "";
+    ::setenv("LSAN_OPTIONS", ("suppressions=" + suppressions + ":print_suppressions=0").c_str(), 1);
     const ProgramResult comma = render({"--set", "contrast_contrast=1.35", "--set", "contrast_exposure=-0.25",
                                         "--export-preset", path("comma.xml"), "--out", path("comma.pfm")});
+    if (lsanOptions)
+        ::setenv("LSAN_OPTIONS", previousLsanOptions.c_str(), 1);
+    else
+        ::unsetenv("LSAN_OPTIONS");
     ::unsetenv("LC_ALL");
     ::unsetenv("LOCPATH");
     ASSERT_EQ(comma.exitCode, 0) << comma.err;
