@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 using namespace plugintest;
-using presettest::PresetFileSpec;
+using presettest::PresetFileContents;
 using presettest::presetText;
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -19,13 +19,13 @@ namespace {
 constexpr const char* kId = "vexa.ondrelle.1.5";
 
 // A contrast section that differs from the defaults, with an effects section beside it.
-PresetFileSpec lookSpec()
+PresetFileContents lookContents()
 {
-    PresetFileSpec spec;
-    spec.sections = {{"global", {{"global_enabled", "true"}}},
+    PresetFileContents contents;
+    contents.sections = {{"global", {{"global_enabled", "true"}}},
                      {"contrast", {{"contrast_contrast", "1.600000"}, {"contrast_exposure", "0.500000"}}},
                      {"effects", {{"effects_enabled", "true"}, {"effects_bleachBypass", "0.400000"}}}};
-    return spec;
+    return contents;
 }
 
 class PresetBundle : public BundleTest {
@@ -46,10 +46,10 @@ protected:
 
     fs::path userPresets() const { return userFolder() / "presets"; }
 
-    std::string writePreset(const fs::path& path, const PresetFileSpec& spec)
+    std::string writePreset(const fs::path& path, const PresetFileContents& contents)
     {
         fs::create_directories(path.parent_path());
-        std::ofstream(path) << presetText(spec);
+        std::ofstream(path) << presetText(contents);
         return path.string();
     }
 
@@ -144,7 +144,7 @@ TEST_F(PresetBundle, LibraryListsScansAndSwitchesFlavour)
 {
     const std::string bundle = copyBundle();
     const fs::path aces20 = fs::path(bundle) / "Contents/Resources/presets/aces20";
-    PresetFileSpec other = lookSpec();
+    PresetFileContents other = lookContents();
     other.drtTarget = "aces13";
     writePreset(aces20 / "zz other flavour.xml", other);
     other.drtTarget = "aces99";
@@ -152,9 +152,9 @@ TEST_F(PresetBundle, LibraryListsScansAndSwitchesFlavour)
     other.drtTarget = "aces20";
     other.minor = "4";
     writePreset(aces20 / "zz old.xml", other);
-    writePreset(userPresets() / "My Look.xml", lookSpec());
-    writePreset(userPresets() / "a.xml.xml", lookSpec());
-    PresetFileSpec older = lookSpec();
+    writePreset(userPresets() / "My Look.xml", lookContents());
+    writePreset(userPresets() / "a.xml.xml", lookContents());
+    PresetFileContents older = lookContents();
     older.minor = "4";
     writePreset(userPresets() / "older.xml", older);
     std::ofstream(userPresets() / "broken.xml") << "<SerializableClass>";
@@ -194,7 +194,7 @@ TEST_F(PresetBundle, LibraryListsScansAndSwitchesFlavour)
 // preset as modified once; a module load touches that module only.
 TEST_F(PresetBundle, LoadsRecordsAndMarksModifiedLooks)
 {
-    const std::string path = writePreset(userPresets() / "My Look.xml", lookSpec());
+    const std::string path = writePreset(userPresets() / "My Look.xml", lookContents());
     make();
     ASSERT_EQ(choose("preset_global", path), kOfxStatOK);
     EXPECT_DOUBLE_EQ(number("contrast_contrast"), 1.6);
@@ -248,11 +248,11 @@ TEST_F(PresetBundle, VersionChecksAndTheirMessages)
     };
     for (const bool interactive : {false, true}) {
         for (const auto& c : cases) {
-            PresetFileSpec spec = lookSpec();
-            spec.pluginName = c.pluginName;
-            spec.major = c.major;
-            spec.minor = c.minor;
-            const std::string path = writePreset(dataHome_ / "external" / (std::string(c.name) + ".xml"), spec);
+            PresetFileContents contents = lookContents();
+            contents.pluginName = c.pluginName;
+            contents.major = c.major;
+            contents.minor = c.minor;
+            const std::string path = writePreset(dataHome_ / "external" / (std::string(c.name) + ".xml"), contents);
             ofxhost::HostOptions options;
             options.interactive = interactive;
             make(options);
@@ -276,8 +276,8 @@ TEST_F(PresetBundle, VersionChecksAndTheirMessages)
 // action with an error, and leaves the plug-in taking the next edit as the user's.
 TEST_F(PresetBundle, UnreadableValueChangesNothing)
 {
-    const std::string good = writePreset(userPresets() / "good.xml", lookSpec());
-    PresetFileSpec bad = lookSpec();
+    const std::string good = writePreset(userPresets() / "good.xml", lookContents());
+    PresetFileContents bad = lookContents();
     bad.sections.push_back({"tf3D", {{"tf3D_globalBlend", "1.5abc"}, {"tf3D_enabled", "false"}}});
     bad.sections[1].second.push_back({"contrast_flare", "not a number"});
     const std::string badPath = writePreset(dataHome_ / "bad.xml", bad);
@@ -303,7 +303,7 @@ TEST_F(PresetBundle, UnreadableValueChangesNothing)
 // loads nothing, and a choice value naming a device is refused.
 TEST_F(PresetBundle, OnlyExactNamesAndReadableFilesLoad)
 {
-    const std::string path = writePreset(userPresets() / "My Look.xml", lookSpec());
+    const std::string path = writePreset(userPresets() / "My Look.xml", lookContents());
     make();
     ASSERT_EQ(instance_->setValue("last_preset_global", ofxhost::ParamValue::textOf(path)), kOfxStatOK);
     ASSERT_EQ(instance_->setValue("recall_contrast_preset", ofxhost::ParamValue::textOf(path)), kOfxStatOK);
@@ -320,7 +320,7 @@ TEST_F(PresetBundle, OnlyExactNamesAndReadableFilesLoad)
 // instance renders that preset's look.
 TEST_F(PresetBundle, PresetChoiceSetAtCreationRendersItsLook)
 {
-    const std::string path = writePreset(userPresets() / "My Look.xml", lookSpec());
+    const std::string path = writePreset(userPresets() / "My Look.xml", lookContents());
     const std::vector<float4> row = {make_float4(0.2f, 0.3f, 0.4f, 1.0f), make_float4(0.6f, 0.5f, 0.3f, 1.0f),
                                      make_float4(0.9f, 0.1f, 0.5f, 1.0f)};
     make();

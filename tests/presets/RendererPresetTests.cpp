@@ -144,7 +144,7 @@ TEST_F(RendererPresets, CommaDecimalLocaleWritesTheSameNumbers)
 // A refused preset ends the renderer with status 4 and the message a user would see.
 TEST_F(RendererPresets, RefusedPresetExitsWithTheUsersMessage)
 {
-    presettest::PresetFileSpec newer;
+    presettest::PresetFileContents newer;
     newer.minor = "6";
     std::ofstream(path("newer.xml")) << presettest::presetText(newer);
     const ProgramResult refused = render({"--preset", path("newer.xml"), "--out", path("x.pfm")});
@@ -153,7 +153,7 @@ TEST_F(RendererPresets, RefusedPresetExitsWithTheUsersMessage)
                                        "current plugin instance (v. 1.5)."));
     EXPECT_FALSE(fs::exists(path("x.pfm")));
 
-    presettest::PresetFileSpec bad;
+    presettest::PresetFileContents bad;
     bad.sections = {{"contrast", {{"contrast_contrast", "abc"}}}};
     std::ofstream(path("bad.xml")) << presettest::presetText(bad);
     const ProgramResult unreadable = render({"--preset", path("bad.xml"), "--out", path("x.pfm")});

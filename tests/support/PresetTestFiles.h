@@ -7,7 +7,7 @@
 
 namespace presettest {
 
-struct PresetFileSpec {
+struct PresetFileContents {
     std::string pluginName = "Ondrelle";
     std::string major = "1";
     std::string minor = "5";
@@ -16,19 +16,19 @@ struct PresetFileSpec {
     std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> sections;
 };
 
-inline std::string presetText(const PresetFileSpec& spec)
+inline std::string presetText(const PresetFileContents& contents)
 {
     std::string text = "<SerializableClass Type=\"Serializable\" Version=\"1\">\n";
     const auto member = [&](const std::string& indent, const std::string& name, const std::string& value) {
         text += indent + "<Member Name=\"" + name + "\">" + value + "</Member>\n";
     };
-    member("    ", "pluginName", spec.pluginName);
-    member("    ", "pluginVersionMajor", spec.major);
-    member("    ", "pluginVersionMinor", spec.minor);
+    member("    ", "pluginName", contents.pluginName);
+    member("    ", "pluginVersionMajor", contents.major);
+    member("    ", "pluginVersionMinor", contents.minor);
     member("    ", "pluginVersionPatch", "0");
-    if (!spec.drtTarget.empty())
-        member("    ", "drtTarget", spec.drtTarget);
-    for (const auto& [section, members] : spec.sections) {
+    if (!contents.drtTarget.empty())
+        member("    ", "drtTarget", contents.drtTarget);
+    for (const auto& [section, members] : contents.sections) {
         text += "    <Class Name=\"" + section + "\" Type=\"" + section + "\" Version=\"1\">\n";
         for (const auto& [name, value] : members)
             member("        ", name, value);
