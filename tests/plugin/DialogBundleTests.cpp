@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 
 #include <future>
+#include <thread>
 
 namespace plugintest {
 namespace {
@@ -47,6 +48,9 @@ protected:
         ::unsetenv("ONDRELLE_DIALOG_SCRIPT");
         m_probe = std::make_unique<Vexa::Testing::X11Probe>(m_server.name());
         ASSERT_TRUE(m_probe->connected());
+        // ThreadSanitizer starts a helper thread of its own with the process's first thread; let
+        // it start here so that it is not taken for one of ours left behind.
+        std::thread([] {}).join();
     }
 
     Vexa::Testing::VirtualDisplay m_server;

@@ -44,6 +44,8 @@ TEST_F(UnloadTest, LoadRenderUnloadCyclesKeepResidentMemoryFlat)
 {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine; the leak check below covers this build";
+#elif defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer's shadow memory is not given back; the other builds measure this";
 #endif
     cycle(); // the first one settles the allocator and what the process keeps once
     const long long settled = residentBytes();
