@@ -20,26 +20,10 @@
 
 namespace {
 
+using colorvolume_test::glThreadsAlive;
+using colorvolume_test::headlessContextAvailable;
 using colorvolume_test::LoggedTest;
 using Vexa::ColorVolumeViewer;
-
-int glThreadsAlive()
-{
-    int count = 0;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        std::ifstream comm(task.path() / "comm");
-        std::string name;
-        std::getline(comm, name);
-        count += name == "Vexa_GLRenderTh";
-    }
-    return count;
-}
-
-bool headlessContextAvailable()
-{
-    std::string failure;
-    return Vexa::OffscreenGL::OffscreenContext::create(failure) != nullptr;
-}
 
 class ColorVolumeViewerTest : public LoggedTest {};
 

@@ -1,5 +1,5 @@
-// Pieces shared by the tests that draw: a user log in a temporary file, and the headless
-// context the viewer uses (the tests skip, saying why, where none can be had).
+// Pieces shared by the tests that draw: a user log in a temporary file, the headless context the
+// viewer uses (the tests skip, saying why, where none can be had) and the GL render thread's count.
 #pragma once
 
 #include "Log/LogStream.h"
@@ -51,5 +51,24 @@ private:
         Vexa::OffscreenGL::OffscreenContext::create(contextFailure_);                                \
     if (!context)                                                                                     \
     GTEST_SKIP() << "no headless OpenGL context here: " << contextFailure_
+
+inline bool headlessContextAvailable()
+{
+    std::string failure;
+    return Vexa::OffscreenGL::OffscreenContext::create(failure) != nullptr;
+}
+
+// The GL render threads of this process, found by the name the viewer gives its thread.
+inline int glThreadsAlive()
+{
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        count += name == "Vexa_GLRenderTh";
+    }
+    return count;
+}
 
 } // namespace colorvolume_test

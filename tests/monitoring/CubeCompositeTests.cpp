@@ -6,6 +6,7 @@
 #include "ColorVolumeViewer.h"
 #include "CubeViewPixels.h"
 #include "DispatcherFixture.h"
+#include "GLTestSupport.h"
 #include "OffscreenGL/OffscreenContext.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,8 @@ using namespace dispatcher_test;
 using namespace Vexa;
 
 using namespace cubeview_test;
+using colorvolume_test::glThreadsAlive;
+using colorvolume_test::headlessContextAvailable;
 
 const float4 kGrey = make_float4(0.5f, 0.5f, 0.5f, 1.0f);
 
@@ -33,24 +36,6 @@ OndrelleModulesSettings cubeShown()
     s.gui.cubeVertices = true;
     s.gui.cubeBlendAll = 1.0f;
     return s;
-}
-
-int glThreadsAlive()
-{
-    int count = 0;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        std::ifstream comm(task.path() / "comm");
-        std::string name;
-        std::getline(comm, name);
-        count += name == "Vexa_GLRenderTh";
-    }
-    return count;
-}
-
-bool headlessContextAvailable()
-{
-    std::string failure;
-    return OffscreenGL::OffscreenContext::create(failure) != nullptr;
 }
 
 class CubeCompositeTest : public DispatcherTest {
