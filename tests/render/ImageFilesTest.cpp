@@ -47,7 +47,7 @@ TEST(ImageFiles, FloatFormatsRoundTripExactly) {
 TEST(ImageFiles, ExrFilesCarryTheAskedCompressionAndLosslessOnesRoundTripExactly) {
   ScratchFolder folder("compression");
   const RgbaImage image = smallImage();
-  for (const char* compression : {kDefaultExrCompression, "none", "zips"}) {
+  for (const char* compression : {kDefaultExrCompression, "piz", "zips"}) {
     const std::string path = folder / (std::string("c-") + compression + ".exr");
     writeImage(path, image, SampleFormat::Float, true, compression);
     auto input = OIIO::ImageInput::open(path);

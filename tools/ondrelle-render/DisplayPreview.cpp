@@ -16,7 +16,7 @@ constexpr const char* kDisplayChain[] = {
     "DISPLAY - CIE-XYZ-D65_to_sRGB",
 };
 
-OCIO::ConstCPUProcessorRcPtr displayProcessor() {
+OCIO::ConstCPUProcessorRcPtr buildDisplayProcessor() {
   auto group = OCIO::GroupTransform::Create();
   for (const char* style : kDisplayChain) {
     auto step = OCIO::BuiltinTransform::Create();
@@ -25,6 +25,13 @@ OCIO::ConstCPUProcessorRcPtr displayProcessor() {
   }
   auto config = OCIO::Config::CreateRaw();
   return config->getProcessor(group)->getDefaultCPUProcessor();
+}
+
+// The chain is fixed: finalised once for every preview of a run, not once per frame. A
+// processor is safe to share between threads.
+OCIO::ConstCPUProcessorRcPtr displayProcessor() {
+  static const OCIO::ConstCPUProcessorRcPtr processor = buildDisplayProcessor();
+  return processor;
 }
 
 }  // namespace

@@ -75,6 +75,9 @@ void checkHeader(const std::string& path, const OIIO::ImageInput& input, const O
                std::to_string(fileSize) + " bytes");
 }
 
+// Headers, line offset tables and chunk headers beyond the samples themselves.
+constexpr std::size_t kEncodingSlack = 1 << 16;
+
 // What a written image must look like when read back.
 struct WrittenImage {
   int width = 0;
@@ -118,6 +121,9 @@ std::string encodeWithOiio(const std::string& path, const std::string& temporary
   std::unique_ptr<OIIO::Filesystem::IOVecOutput> memory;
   inMemory = output->supports("ioproxy");
   if (inMemory) {
+    // Room for the samples stored plainly and the file's tables: a growing buffer would copy a
+    // UHD frame several times over while it is encoded.
+    encoded.reserve(header.image_bytes() + header.image_bytes() / 64 + kEncodingSlack);
     memory = std::make_unique<OIIO::Filesystem::IOVecOutput>(encoded);
     output->set_ioproxy(memory.get());
   }
@@ -142,13 +148,20 @@ RgbaImage readImage(const std::string& path) {
   // Only the channels the renderer uses: a file may claim hundreds.
   const int channels = std::min(header.nchannels, 4);
   const std::size_t count = static_cast<std::size_t>(header.width) * header.height;
-  std::vector<float> samples(count * channels);
   const auto readFailure = [&] {
     return fileError("cannot read \"" + path + "\": " +
                      oiioReason(input->geterror(), "the file ends early or its pixels are damaged"));
   };
-  if (!input->read_image(0, 0, 0, channels, OIIO::TypeDesc::FLOAT, samples.data())) throw readFailure();
   const int alpha = header.alpha_channel;
+  // RGBA files, the renderer's own among them, are already in the image's layout: read in place,
+  // as a frame pipeline reads a frame per render.
+  if (channels == 4 && alpha == 3) {
+    RgbaImage image(header.width, header.height);
+    if (!input->read_image(0, 0, 0, 4, OIIO::TypeDesc::FLOAT, image.pixels.data())) throw readFailure();
+    return image;
+  }
+  std::vector<float> samples(count * channels);
+  if (!input->read_image(0, 0, 0, channels, OIIO::TypeDesc::FLOAT, samples.data())) throw readFailure();
   std::vector<float> farAlpha;
   if (alpha >= channels && alpha < header.nchannels) {
     farAlpha.resize(count);

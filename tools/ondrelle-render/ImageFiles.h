@@ -17,10 +17,11 @@ RgbaImage readImage(const std::string& path);
 
 enum class SampleFormat { Float, UInt8 };
 
-// The EXR compression written when none is asked for: lossless, and for float pixels with
-// grain both the smallest and the cheapest to write of the lossless ones that save space
-// (zip and zips take more time for larger files; rle and none save nothing on float data).
-inline constexpr const char* kDefaultExrCompression = "piz";
+// The EXR compression written when none is asked for. Float pixels with grain keep little for
+// the lossless compressions to find (piz saves about a fifth, zip and zips a few per cent) at
+// four to seven times the processor time of storing them plainly, which on a frame pipeline
+// is taken from the render; so the samples are stored as they are.
+inline constexpr const char* kDefaultExrCompression = "none";
 
 // Lets OpenImageIO, and the OpenEXR library under it, use every core of the machine to
 // compress and decompress.

@@ -191,7 +191,7 @@ std::string usageText() {
          "                    (out.exr -> out.0001.exr); --preview names follow the same rule\n"
          "  --preview FILE    8-bit sRGB display preview of the ACEScct result\n"
          "  --compression NAME  EXR compression: none, rle, zips, zip, piz, pxr24, b44,\n"
-         "                    b44a, dwaa or dwab (default piz; the last five lose detail)\n"
+         "                    b44a, dwaa or dwab (default none; the last five lose detail)\n"
          "  --export-lut FILE bake the look (at time 0) into a 3D LUT of the i/o colour space:\n"
          "                    .cube, or CLF for a .clf name; --out becomes optional\n"
          "  --lut-size N      lattice points per side: 17, 32, 33, 65 (default) or 128\n"
