@@ -219,17 +219,43 @@ Lattice testLattice(int n, bool specials)
     return lattice;
 }
 
+// A smooth lattice with one infinite and one NaN node inside it and a plane of negative zeros:
+// most rows and their neighbours are finite, the rows next to the two specials are not.
+Lattice loneSpecialsLattice(int n)
+{
+    Lattice lattice = testLattice(n, false);
+    lattice.at(n / 2, n / 3, n / 2) = make_float4(0.5f, kInf, 0.5f, 1.0f);
+    lattice.at(n - 1, n - 1, 1) = make_float4(kNaN, 0.5f, 0.5f, 1.0f);
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i)
+            lattice.at(i, j, n - 2) = make_float4(-0.0f, -0.0f, 0.25f, -0.0f);
+    return lattice;
+}
+
 TEST_F(FilterTest, HostPathOfTheVolumeCopyMatchesTheKernelAroundInfinitiesAndNaN)
 {
-    constexpr int n = 19;
-    const Vexa::TexSurf3D source(kDevice, n, n, n, 4);
-    upload(testLattice(n, true), source);
-    expectHostPathMatchesKernel(n, [&] {
-        const Vexa::TexSurf3D target(kDevice, n, n, n, 4);
-        EXPECT_EQ(Vexa::launchWriteTextureToSurface3D(n, n, n, source.texture(), target.surface(), nullptr),
-                  cudaSuccess);
-        return download(target).nodes;
-    });
+    struct Case {
+        const char* what;
+        int n;
+        Lattice lattice;
+    };
+    // Texel centres that are exact in normalised coordinates (16, 32) and inexact ones (19).
+    const Case cases[] = {{"exact centres, finite", 16, testLattice(16, false)},
+                          {"exact centres, lone specials", 16, loneSpecialsLattice(16)},
+                          {"exact centres, scattered specials", 32, testLattice(32, true)},
+                          {"inexact centres, lone specials", 19, loneSpecialsLattice(19)},
+                          {"inexact centres, scattered specials", 19, testLattice(19, true)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Vexa::TexSurf3D source(kDevice, c.n, c.n, c.n, 4);
+        upload(c.lattice, source);
+        expectHostPathMatchesKernel(c.n, [&] {
+            const Vexa::TexSurf3D target(kDevice, c.n, c.n, c.n, 4);
+            EXPECT_EQ(Vexa::launchWriteTextureToSurface3D(c.n, c.n, c.n, source.texture(), target.surface(), nullptr),
+                      cudaSuccess);
+            return download(target).nodes;
+        });
+    }
 }
 
 TEST_F(FilterTest, HostPathOfTheTableSmoothingPassesMatchesTheKernels)

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <cuda_runtime.h>
@@ -88,6 +89,32 @@ TEST(TF3DKernels, PrepFillsTheLatticeWithTheTransformation)
         ASSERT_NEAR(gpu[i].y, host[i].y, 1e-5f) << "node " << i;
         ASSERT_NEAR(gpu[i].z, host[i].z, 1e-5f) << "node " << i;
         ASSERT_EQ(gpu[i].w, 1.0f) << "node " << i;
+    }
+}
+
+// The stand-in builds the lattice by rows of nodes; every node must be the kernel's own, bit for
+// bit, for the default look, a random look with every block on and random looks with blocks off.
+TEST(TF3DKernels, PrepHostPathGivesTheKernelsOwnBits)
+{
+    std::mt19937 rng(91);
+    std::vector<TF3DSettings> looks = {makeDefaultTF3DSettings(), lookForKernels()};
+    for (int i = 0; i < 3; ++i)
+        looks.push_back(testing::randomTF3DSettings(rng));
+    for (size_t look = 0; look < looks.size(); ++look) {
+        SCOPED_TRACE("look " + std::to_string(look));
+        const auto run = [&](bool hostPaths) {
+            ondrelle_standin::hooks::useHostPaths(hostPaths);
+            LatticeVolume volume(kLatticeSize);
+            EXPECT_EQ(launchTF3DMainModulePrep(kLatticeSize, volume.surface(), looks[look], 0), cudaSuccess);
+            ondrelle_standin::hooks::useHostPaths(true);
+            return volume.download();
+        };
+        const std::vector<float4> kernel = run(false), hostPath = run(true);
+        ASSERT_EQ(kernel.size(), hostPath.size());
+        for (size_t i = 0; i < kernel.size(); ++i)
+            ASSERT_EQ(std::memcmp(&kernel[i], &hostPath[i], sizeof(float4)), 0)
+                << "node " << i << ": kernel " << kernel[i].x << ", " << kernel[i].y << ", " << kernel[i].z
+                << "; host path " << hostPath[i].x << ", " << hostPath[i].y << ", " << hostPath[i].z;
     }
 }
 

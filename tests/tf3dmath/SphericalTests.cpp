@@ -1,4 +1,7 @@
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +75,45 @@ TEST(TF3DLogSaturation, BothDirectionsAreContinuousAtTheUpperBreak)
     // Lower break: value and slope meet at 0.
     EXPECT_NEAR(logSaturation(-1e-4f) / -1e-4f, kLogSatLowerSlope, 1e-6f);
     EXPECT_NEAR(logSaturation(1e-4f) / 1e-4f, kLogSatLowerSlope, 0.01f); // the curve bends by 0.1% over 1e-4
+}
+
+// The remainder is exact, so the shortcut must give fmodf's float bit for bit: swept over the
+// floats of both signs up to six turns (every 389th bit pattern, and every float next to one and
+// two turns), plus zeros, infinities and NaN.
+TEST(TF3DScalar, RemainderOfTurnsIsTheLibraryRemainderBitForBit)
+{
+    const auto bitsOf = [](float v) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &v, sizeof v);
+        return bits;
+    };
+    int checked = 0, differing = 0;
+    const auto check = [&](float x) {
+        const float expected = std::fmod(x, kTwoPi);
+        const float actual = remainderOfTurns(x);
+        ++checked;
+        const bool same = std::isnan(expected) ? std::isnan(actual) : bitsOf(actual) == bitsOf(expected);
+        if (!same && differing++ == 0)
+            ADD_FAILURE() << "x = " << x << ": " << actual << " instead of " << expected;
+    };
+    const std::uint32_t sixTurns = bitsOf(6.0f * kTwoPi);
+    for (std::uint32_t bits = 0; bits <= sixTurns; bits += 389)
+        for (const float sign : {1.0f, -1.0f}) {
+            float x = 0.0f;
+            std::memcpy(&x, &bits, sizeof x);
+            check(sign * x);
+        }
+    for (const float turns : {kTwoPi, 2.0f * kTwoPi})
+        for (std::uint32_t bits = bitsOf(turns) - 64; bits <= bitsOf(turns) + 64; ++bits)
+            for (const float sign : {1.0f, -1.0f}) {
+                float x = 0.0f;
+                std::memcpy(&x, &bits, sizeof x);
+                check(sign * x);
+            }
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    for (const float x : {0.0f, -0.0f, kInf, -kInf, std::numeric_limits<float>::quiet_NaN(), 1e30f, -3e9f})
+        check(x);
+    EXPECT_EQ(differing, 0) << "of " << checked;
 }
 
 } // namespace

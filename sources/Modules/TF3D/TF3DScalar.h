@@ -57,10 +57,27 @@ __host__ __device__ __forceinline__ float safeLength3(float x, float y, float z)
     return m * sqrtf(ix * ix + iy * iy + iz * iz);
 }
 
+// fmodf(x, 2 pi). The remainder is exact, so any exact way to it gives the same float: on the
+// host the usual cases, less than one turn (x itself) and less than two (one subtraction of
+// 2 pi, exact because x lies within a factor two of it), skip the library's slow loop.
+__host__ __device__ __forceinline__ float remainderOfTurns(float x)
+{
+#if defined(__CUDA_ARCH__)
+    return fmodf(x, kTwoPi);
+#else
+    const float magnitude = fabsf(x);
+    if (magnitude < kTwoPi)
+        return x;
+    if (magnitude < 2.0f * kTwoPi)
+        return copysignf(magnitude - kTwoPi, x);
+    return fmodf(x, kTwoPi);
+#endif
+}
+
 // Angle in [-pi, pi): shift by pi, remainder with the sign of the dividend, shift back.
 __host__ __device__ __forceinline__ float wrapAngle(float phi)
 {
-    return fmodf(phi + kPi, kTwoPi) - kPi;
+    return remainderOfTurns(phi + kPi) - kPi;
 }
 
 // wrapAngle for angles in [-pi, 3pi), the turns of hues in [0, 1): the remainder is then the

@@ -6,6 +6,7 @@
 
 #if defined(ONDRELLE_GPU_STANDIN)
 #include "Kernels/TextureRows_StandIn.h"
+#include "Kernels/VolumeCopyRows_StandIn.h"
 #endif
 
 using Vexa::pixelIndex;
@@ -184,10 +185,7 @@ cudaError_t launchWriteTextureToSurface3D(int width, int height, int depth, cuda
     if (standin::surfaceFits(surface, width, height, depth) &&
         ondrelle_standin::launchHostTasks<k_write_TextureToSurface_3D>(
             "k_write_TextureToSurface_3D", latticeGrid(width, height, depth), latticeBlock(), 0, stream,
-            standin::SampledCopyRows(texture, standin::footprints(texture, 0, width, texelCentre),
-                                     standin::footprints(texture, 1, height, texelCentre),
-                                     standin::footprints(texture, 2, depth, texelCentre), width, height, depth,
-                                     [=](int y, int z) { return ondrelle_standin::surfaceRow(surface, y, z); })))
+            standin::VolumeCopyRows(texture, width, height, depth, surface)))
         return cudaGetLastError();
 #endif
     ONDRELLE_LAUNCH(k_write_TextureToSurface_3D, latticeGrid(width, height, depth), latticeBlock(), 0, stream, width,
