@@ -23,8 +23,11 @@ __host__ __device__ __forceinline__ void deltaSaturation(Spherical& sp, const Cu
     float edgeLog = logSaturation(edge.alpha);
     for (int i = 0; i < kSummitCount; ++i) {
         const int summit = summitInReverseLoopOrder(i);
-        if (st.summits[summit].enabled)
-            edgeLog /= 1.0f + w.sharp[summit] * st.summits[summit].deltaSat;
+        // A divisor of exactly 1 leaves the quotient as it is; skipping it spares most colours
+        // a chain of dependent divisions (at any hue most summits weigh 0).
+        const float divisor = 1.0f + w.sharp[summit] * st.summits[summit].deltaSat;
+        if (st.summits[summit].enabled && divisor != 1.0f)
+            edgeLog /= divisor;
     }
     const float threshold = edgeLog / (1.0f + st.globalDeltaSat);
 
