@@ -28,16 +28,37 @@ namespace Vexa::standin {
 
 namespace detail {
 
-// The row through the lattice alone; handsOver[x] marks the pixels whose value this is not.
-__attribute__((flatten, target_clones("avx512f", "avx2", "default"))) inline void
+// A lattice in a plain array as LatticeArray reads it, each node's channels read through one
+// 32-bit index into the floats: a form the vectoriser can turn into gathers across pixels.
+struct LatticeFloats {
+    const float* floats;
+    int size;
+
+    // The largest lattice whose float indices fit an int.
+    static constexpr int kLargestSize = 812;
+
+    __host__ __device__ __forceinline__ float4 operator()(int i, int j, int k) const
+    {
+        const int at = 4 * (i + size * (j + size * k));
+        return make_float4(floats[at], floats[at + 1], floats[at + 2], floats[at + 3]);
+    }
+};
+
+// The row through the lattice alone, for a global blend of `Passes` passes; handsOver[x] marks
+// the pixels whose value this is not.
+template <int Passes>
+__attribute__((flatten, target_clones("avx512f", "avx2", "default"))) void
 latticeOnlyRow(const tf3d::LatticeArray& lattice, const TF3DSettings& settings, const float4* __restrict__ in,
                float4* __restrict__ out, unsigned char* __restrict__ handsOver, int width)
 {
+    // Local copies: the loop then reads nothing through a reference its stores might reach.
+    const LatticeFloats nodes{reinterpret_cast<const float*>(lattice.nodes), lattice.size};
+    const int n = lattice.size;
 #pragma omp simd
     for (int x = 0; x < width; ++x) {
         bool toT = false;
-        out[x] = tf3d::blendedStagePixel(in[x], settings, [&](float3 value) {
-            return tf3d::latticeOnlyStageValue(lattice, lattice.size, value, toT);
+        out[x] = tf3d::blendedStagePasses<Passes>(in[x], settings, [&](float3 value) {
+            return tf3d::latticeOnlyStageValue(nodes, n, value, toT);
         });
         handsOver[x] = toT ? 1 : 0;
     }
@@ -79,7 +100,8 @@ private:
 
 inline bool latticeSurfaceFits(cudaSurfaceObject_t lut, int latticeSize)
 {
-    return latticeSize >= 1 && ondrelle_standin::surfaceIsFloat4Volume(lut, latticeSize, latticeSize, latticeSize);
+    return latticeSize >= 1 && latticeSize <= detail::LatticeFloats::kLargestSize &&
+           ondrelle_standin::surfaceIsFloat4Volume(lut, latticeSize, latticeSize, latticeSize);
 }
 
 class LatticeExecRows {
@@ -102,7 +124,10 @@ public:
         float4* const row = m_image + static_cast<std::size_t>(task) * width;
         input.assign(row, row + width);
         handsOver.resize(width);
-        detail::latticeOnlyRow(m_lattice, m_settings, input.data(), row, handsOver.data(), m_width);
+        if (blendPassCount(m_settings.globalBlend) == 2)
+            detail::latticeOnlyRow<2>(m_lattice, m_settings, input.data(), row, handsOver.data(), m_width);
+        else
+            detail::latticeOnlyRow<1>(m_lattice, m_settings, input.data(), row, handsOver.data(), m_width);
         for (std::size_t x = 0; x < width; ++x)
             if (handsOver[x])
                 row[x] = tf3d::latticeExecPixel(m_lattice, m_lattice.size, input[x], m_settings);

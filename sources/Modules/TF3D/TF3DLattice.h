@@ -68,35 +68,57 @@ __host__ __device__ __forceinline__ float latticeAxisPosition(float v, int n)
     return inRange / kLatticeRange * static_cast<float>(n - 1);
 }
 
+// One axis of a lookup: the lower node index, the upper one (the lower at the top of the
+// lattice) and the fraction between them.
+struct LatticeAxis {
+    int lo;
+    int hi;
+    float f;
+};
+
+__host__ __device__ __forceinline__ LatticeAxis latticeAxis(float v, int n)
+{
+    const float c = latticeAxisPosition(v, n);
+    const int lo = static_cast<int>(c); // c >= 0, so truncation is the floor
+    return LatticeAxis{lo, lo + 1 < n ? lo + 1 : n - 1, c - static_cast<float>(lo)};
+}
+
+// An axis's number (0 red, 1 green, 2 blue) with its fraction, for ordering the axes.
+struct RankedAxis {
+    int axis;
+    float f;
+};
+
+// a and b, the one with the larger fraction first; on a tie a stays first.
+__host__ __device__ __forceinline__ void orderPair(RankedAxis& a, RankedAxis& b)
+{
+    const bool swap = b.f > a.f;
+    const RankedAxis first{swap ? b.axis : a.axis, swap ? b.f : a.f};
+    const RankedAxis second{swap ? a.axis : b.axis, swap ? a.f : b.f};
+    a = first;
+    b = second;
+}
+
 // Tetrahedral interpolation: the path from the lower corner node to the upper one raises one
 // index at a time, the axis with the largest fraction first. `lattice(i, j, k)` returns a node.
+// Written with selections only (no array indexed by a computed axis), so a card keeps it in
+// registers and a CPU can run it for several pixels at once.
 template <class Lattice>
 __host__ __device__ __forceinline__ float3 tetrahedralLookup(const Lattice& lattice, int n, float3 v)
 {
-    const float in[3] = {v.x, v.y, v.z};
-    int lo[3], hi[3];
-    float f[3];
-    for (int a = 0; a < 3; ++a) {
-        const float c = latticeAxisPosition(in[a], n);
-        lo[a] = static_cast<int>(c); // c >= 0, so truncation is the floor
-        hi[a] = lo[a] + 1 < n ? lo[a] + 1 : n - 1;
-        f[a] = c - static_cast<float>(lo[a]);
-    }
+    const LatticeAxis r = latticeAxis(v.x, n), g = latticeAxis(v.y, n), b = latticeAxis(v.z, n);
     // Axes by decreasing fraction; ties give the same value in either order.
-    int first = 0, second = 1, third = 2;
-    if (f[second] > f[first]) { const int t = first; first = second; second = t; }
-    if (f[third] > f[second]) { const int t = second; second = third; third = t; }
-    if (f[second] > f[first]) { const int t = first; first = second; second = t; }
+    RankedAxis first{0, r.f}, second{1, g.f}, third{2, b.f};
+    orderPair(first, second);
+    orderPair(second, third);
+    orderPair(first, second);
 
-    int idx[3] = {lo[0], lo[1], lo[2]};
-    const float4 p0 = lattice(idx[0], idx[1], idx[2]);
-    idx[first] = hi[first];
-    const float4 p1 = lattice(idx[0], idx[1], idx[2]);
-    idx[second] = hi[second];
-    const float4 p2 = lattice(idx[0], idx[1], idx[2]);
-    const float4 p3 = lattice(hi[0], hi[1], hi[2]);
+    const float4 p0 = lattice(r.lo, g.lo, b.lo);
+    const float4 p1 = lattice(first.axis == 0 ? r.hi : r.lo, first.axis == 1 ? g.hi : g.lo, first.axis == 2 ? b.hi : b.lo);
+    const float4 p2 = lattice(third.axis == 0 ? r.lo : r.hi, third.axis == 1 ? g.lo : g.hi, third.axis == 2 ? b.lo : b.hi);
+    const float4 p3 = lattice(r.hi, g.hi, b.hi);
 
-    const float w1 = f[first], w2 = f[second], w3 = f[third];
+    const float w1 = first.f, w2 = second.f, w3 = third.f;
     return make_float3(p0.x + w1 * (p1.x - p0.x) + w2 * (p2.x - p1.x) + w3 * (p3.x - p2.x),
                        p0.y + w1 * (p1.y - p0.y) + w2 * (p2.y - p1.y) + w3 * (p3.y - p2.y),
                        p0.z + w1 * (p1.z - p0.z) + w2 * (p2.z - p1.z) + w3 * (p3.z - p2.z));
@@ -128,15 +150,22 @@ __host__ __device__ __forceinline__ float3 latticeOnlyStageValue(const Lattice& 
     return tetrahedralLookup(lattice, n, v);
 }
 
-// One pixel of an image stage whose value is stage(colour): mixed in by the global blend, where
-// a blend above 1 applies the stage a second time, partly; alpha becomes 1.
-template <class Stage>
-__host__ __device__ __forceinline__ float4 blendedStagePixel(float4 px, const TF3DSettings& st, const Stage& stage)
+// One pixel of an image stage whose value is stage(colour), for a global blend of `Passes`
+// passes (blendPassCount): mixed in by the blend, where a blend above 1 applies the stage a
+// second time, partly; alpha becomes 1.
+template <int Passes, class Stage>
+__host__ __device__ __forceinline__ float4 blendedStagePasses(float4 px, const TF3DSettings& st, const Stage& stage)
 {
-    const float3 out = applyBlendAboveOne(st.globalBlend, make_float3(px.x, px.y, px.z), [&](float3 value, float weight) {
+    const float3 out = applyBlendPasses<Passes>(st.globalBlend, make_float3(px.x, px.y, px.z), [&](float3 value, float weight) {
         return lerp3(value, stage(value), weight);
     });
     return make_float4(out.x, out.y, out.z, 1.0f);
+}
+
+template <class Stage>
+__host__ __device__ __forceinline__ float4 blendedStagePixel(float4 px, const TF3DSettings& st, const Stage& stage)
+{
+    return blendPassCount(st.globalBlend) == 2 ? blendedStagePasses<2>(px, st, stage) : blendedStagePasses<1>(px, st, stage);
 }
 
 // One pixel of the image stage through the lattice.
