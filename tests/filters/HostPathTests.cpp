@@ -5,6 +5,7 @@
 
 #include "Filters/GaussianFilter_Cuda.h"
 #include "Filters/LanczosFilter_Cuda.h"
+#include "Filters/LanczosMath.h"
 #include "Filters/SpatialFilterPool_Cuda.h"
 #include "Kernels/SpatialKernels_Cuda.h"
 
@@ -178,6 +179,7 @@ TEST_F(FilterTest, HostPathsOfTheLanczosResamplingsMatchTheKernels)
         const Image in = testImage(width, height, specials);
         const TexSurf surfaceSource(kDevice, width, height, 4);
         const TexSurf textureSource(kDevice, width, height, 4, cudaAddressModeBorder, false);
+        const TexSurf pass(kDevice, width, Vexa::lanczos::passRows(height), 4);
         upload(in, surfaceSource);
         upload(in, textureSource);
         for (const Case& c : cases) {
@@ -186,8 +188,9 @@ TEST_F(FilterTest, HostPathsOfTheLanczosResamplingsMatchTheKernels)
                 expectHostPathMatchesKernel(width, [&] {
                     const TexSurf target(kDevice, width, height, 4);
                     upload(Image(width, height, make_float4(-1, -1, -1, -1)), target);
-                    EXPECT_EQ(Vexa::launchLanczosFromSurface(width, height, surfaceSource.surface(), target.surface(),
-                                                             c.scale, c.offset, mode, nullptr),
+                    EXPECT_EQ(Vexa::launchLanczosFromSurface(width, height, surfaceSource.surface(), height,
+                                                             pass.surface(), target.surface(), c.scale, c.offset,
+                                                             mode, nullptr),
                               cudaSuccess);
                     return download(target).pixels;
                 });
@@ -195,8 +198,8 @@ TEST_F(FilterTest, HostPathsOfTheLanczosResamplingsMatchTheKernels)
             expectHostPathMatchesKernel(width, [&] {
                 const TexSurf target(kDevice, width, height, 4);
                 upload(Image(width, height, make_float4(-1, -1, -1, -1)), target);
-                EXPECT_EQ(Vexa::launchLanczosFromTexture(width, height, textureSource.texture(), target.surface(),
-                                                         c.scale, c.offset, cudaBoundaryModeZero, nullptr),
+                EXPECT_EQ(Vexa::launchLanczosFromTexture(width, height, textureSource.texture(), height,
+                                                         pass.surface(), target.surface(), c.scale, c.offset, nullptr),
                           cudaSuccess);
                 return download(target).pixels;
             });

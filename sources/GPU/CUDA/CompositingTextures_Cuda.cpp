@@ -1,6 +1,7 @@
 #include "CompositingTextures_Cuda.h"
 
 #include "Errors/CudaMemoryException.h"
+#include "Filters/LanczosMath.h"
 #include "Log/LogMessage.h"
 
 #include <algorithm>
@@ -25,6 +26,7 @@ bool CompositingTextures::ensure(int width, int height)
         m_full = std::make_unique<TexSurf>(m_device, width, height, kFourChannels);
         m_max = std::make_unique<TexSurf>(m_device, largest, largest, kFourChannels);
         m_min = std::make_unique<TexSurf>(m_device, smallest, smallest, kFourChannels, cudaAddressModeBorder, false);
+        m_pass = std::make_unique<TexSurf>(m_device, largest, lanczos::passRows(height), kFourChannels);
     } catch (const CudaMemoryException& failure) {
         // The failed allocation is reported here; left as the runtime's last error, it would
         // read as a failure of the next launch (the exit stage) and cost the whole render.
@@ -40,6 +42,7 @@ bool CompositingTextures::ensure(int width, int height)
 
 void CompositingTextures::release()
 {
+    m_pass.reset();
     m_min.reset();
     m_max.reset();
     m_full.reset();

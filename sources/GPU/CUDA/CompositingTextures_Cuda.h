@@ -2,7 +2,9 @@
 // The three textures the overlay composites work in: the image's size (the image shrunk in
 // place), the largest edge squared (where an overlay is scaled up to) and the smallest edge
 // squared (where an overlay is drawn; border addressing and texel coordinates, as the Lanczos
-// texture resampling reads it). Made on the first composite, re-made when the image size
+// texture resampling reads it), and the intermediate of the Lanczos resamplings' two passes
+// (the largest edge across, passRows(height) down: the image's shrink and the canvas's scaling
+// both fit). Made on the first composite, re-made when the image size
 // changes, released with the device's other buffers.
 
 #include "Textures/TexSurf_Cuda.h"
@@ -26,6 +28,7 @@ public:
     TexSurf& full() { return *m_full; }
     TexSurf& largest() { return *m_max; }
     TexSurf& smallest() { return *m_min; }
+    TexSurf& lanczosPass() { return *m_pass; }
 
 private:
     int m_device;
@@ -34,6 +37,7 @@ private:
     std::unique_ptr<TexSurf> m_full;
     std::unique_ptr<TexSurf> m_max;
     std::unique_ptr<TexSurf> m_min;
+    std::unique_ptr<TexSurf> m_pass;
 };
 
 } // namespace Vexa

@@ -48,7 +48,7 @@ void shrinkImageForOverlay(CompositingTextures& textures, LanczosFilter& lanczos
     TexSurf& full = textures.full();
     ONDRELLE_CHECK_CUDA(launchWriteBuffToSurface(width, height, out, full.surface(), stream));
     lanczos.setTransform(g.shrinkScale, g.shrinkOffset);
-    lanczos.resampleInPlace(stream, full);
+    lanczos.resampleInPlace(stream, full, textures.lanczosPass().surface());
     ONDRELLE_CHECK_CUDA(launchWriteTextureToBuff(width, height, full.texture(), out, stream));
     // Clamping at the borders keeps the image's edges crisp, but every output beyond the
     // image's footprint repeats its edge: the freed bands are cleared for the canvas.
@@ -67,8 +67,8 @@ void addOverlayCanvas(CompositingTextures& textures, const CurveCompositeGeometr
     const int extent = static_cast<int>(std::ceil(g.canvasSide)) + kLanczosReach;
     const int reachX = std::min(g.largestEdge, static_cast<int>(g.canvasOffset.x) + extent);
     const int reachY = std::min(g.largestEdge, static_cast<int>(g.canvasOffset.y) + extent);
-    ONDRELLE_CHECK_CUDA(launchLanczosFromTexture(reachX, reachY, canvas, scaled.surface(), make_float2(scale, scale),
-                                                 g.canvasOffset, cudaBoundaryModeZero, stream));
+    ONDRELLE_CHECK_CUDA(launchLanczosFromTexture(reachX, reachY, canvas, canvasEdge, textures.lanczosPass().surface(),
+                                                 scaled.surface(), make_float2(scale, scale), g.canvasOffset, stream));
     ONDRELLE_CHECK_CUDA(launchAddFilter(width, height, scaled.surface(), out, stream));
 }
 

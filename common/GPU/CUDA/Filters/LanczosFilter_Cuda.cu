@@ -21,41 +21,61 @@ using Vexa::threadPixel;
 
 namespace {
 
-// Writes the resampled pixel (x, y) at (x, y) + trunc(offset); a destination outside the
-// image is skipped, so no two threads ever write one pixel.
-template <class Fetch>
-__device__ __forceinline__ void lanczosPixel(int width, int height, cudaSurfaceObject_t destination, float2 scale,
-                                             float2 offset, Fetch fetch)
+using namespace Vexa::lanczos;
+
+// Output pixel (x, y) is stored at (x, y) + trunc(offset); a destination outside the image is
+// skipped, so no two threads ever write one pixel.
+__device__ __forceinline__ bool storedAt(int x, float offset, int size)
 {
-    int x, y;
-    if (!threadPixel(width, height, x, y))
+    const int to = x + static_cast<int>(offset);
+    return to >= 0 && to < size;
+}
+
+// The horizontal pass of intermediate row r for the columns that are stored; `fetch(i, j)`
+// gives the source value at integer position (i, j).
+template <class Fetch>
+__device__ __forceinline__ void horizontalPixel(int width, int rows, cudaSurfaceObject_t pass, float scale,
+                                                float offset, Fetch fetch)
+{
+    int x, r;
+    if (!threadPixel(width, rows, x, r) || !storedAt(x, offset, width))
         return;
-    const int toX = x + static_cast<int>(offset.x);
-    const int toY = y + static_cast<int>(offset.y);
-    if (toX < 0 || toX >= width || toY < 0 || toY >= height)
-        return;
-    surf2Dwrite(Vexa::lanczos::resamplePixel(x, y, scale, fetch), destination, surfaceX(toX), toY);
+    const int j = sourceRowOfPass(r);
+    surf2Dwrite(resampleAxis(x, scale, [&](int i) { return fetch(i, j); }), pass, surfaceX(x), r);
 }
 
 } // namespace
 
-__global__ void __launch_bounds__(1024) k_lanczosFilter(int width, int height, cudaSurfaceObject_t source,
-                                                        cudaSurfaceObject_t destination, float2 scale, float2 offset,
-                                                        cudaSurfaceBoundaryMode boundaryMode)
+// rows = passRows(source height).
+__global__ void __launch_bounds__(1024) k_lanczosHorizontal(int width, int rows, cudaSurfaceObject_t source,
+                                                            cudaSurfaceObject_t pass, float scale, float offset,
+                                                            cudaSurfaceBoundaryMode boundaryMode)
 {
-    lanczosPixel(width, height, destination, scale, offset,
-                 [&](int i, int j) { return surf2Dread<float4>(source, surfaceX(i), j, boundaryMode); });
+    horizontalPixel(width, rows, pass, scale, offset,
+                    [&](int i, int j) { return surf2Dread<float4>(source, surfaceX(i), j, boundaryMode); });
 }
 
 // Taps at the integer positions themselves: with linear filtering each is the mean of the four
 // texels around that corner; the texture's addressing supplies texels outside it.
-__global__ void __launch_bounds__(1024) k_lanczosFilter_Tex(int width, int height, cudaTextureObject_t source,
-                                                            cudaSurfaceObject_t destination, float2 scale,
-                                                            float2 offset, cudaSurfaceBoundaryMode)
+__global__ void __launch_bounds__(1024) k_lanczosHorizontal_Tex(int width, int rows, cudaTextureObject_t source,
+                                                                cudaSurfaceObject_t pass, float scale, float offset)
 {
-    lanczosPixel(width, height, destination, scale, offset, [&](int i, int j) {
+    horizontalPixel(width, rows, pass, scale, offset, [&](int i, int j) {
         return tex2D<float4>(source, static_cast<float>(i), static_cast<float>(j));
     });
+}
+
+// The vertical pass over the intermediate into the destination, at (x, y) + trunc(offset).
+__global__ void __launch_bounds__(1024) k_lanczosVertical(int width, int height, int sourceHeight,
+                                                          cudaSurfaceObject_t pass, cudaSurfaceObject_t destination,
+                                                          float2 scale, float2 offset)
+{
+    int x, y;
+    if (!threadPixel(width, height, x, y) || !storedAt(x, offset.x, width) || !storedAt(y, offset.y, height))
+        return;
+    const float4 value = resampleAxis(
+        y, scale.y, [&](int j) { return surf2Dread<float4>(pass, surfaceX(x), passRow(j, sourceHeight)); });
+    surf2Dwrite(value, destination, surfaceX(x + static_cast<int>(offset.x)), y + static_cast<int>(offset.y));
 }
 
 namespace Vexa {
@@ -67,64 +87,98 @@ constexpr int kFourChannels = 4;
 bool validScale(float s) { return std::isfinite(s) && s > 0.0f; }
 
 #if defined(ONDRELLE_GPU_STANDIN)
-// The stand-in's host path of a Lanczos launch; false when the kernel must run instead.
-template <auto Kernel, class MakeTaps>
-bool runLanczosHostPath(const char* name, int width, int height, float2 scale, float2 offset,
-                        cudaSurfaceObject_t destination, cudaStream_t stream, MakeTaps makeTaps)
+// The windows of a launch whose passes the stand-in's host paths can take, else nothing.
+std::optional<standin::LanczosWindows> hostPathWindows(int width, int height, float2 scale, float2 offset,
+                                                       int sourceHeight, cudaSurfaceObject_t pass,
+                                                       cudaSurfaceObject_t destination)
 {
+    if (!validScale(scale.x) || !validScale(scale.y) || !ondrelle_standin::hostPathsEnabled())
+        return std::nullopt;
     const standin::LanczosWindows windows(width, height, scale, offset);
-    if (!windows.fitsHostPath() || !standin::surfaceFits(destination, width, height) ||
-        !ondrelle_standin::hostPathsEnabled())
+    if (!windows.fitsHostPath() || !windows.storesAny() ||
+        !standin::surfaceFits(pass, width, lanczos::passRows(sourceHeight)) ||
+        !standin::surfaceFits(destination, width, height))
+        return std::nullopt;
+    return windows;
+}
+
+// The horizontal pass's host path; false when the kernel must run instead.
+template <auto Kernel, class MakeSource>
+bool runHorizontalHostPath(const char* name, const std::optional<standin::LanczosWindows>& windows, int sourceHeight,
+                           cudaSurfaceObject_t pass, cudaStream_t stream, MakeSource makeSource)
+{
+    if (!windows)
         return false;
-    std::optional<standin::LanczosTaps> taps = standin::LanczosTaps();
-    if (windows.storesAny())
-        taps = makeTaps(windows.firstTapColumn(), windows.lastTapColumn(), windows.firstTapRow(), windows.lastTapRow());
-    return taps && ondrelle_standin::launchHostTasks<Kernel>(name, imageGrid(width, height), imageBlock(), 0, stream,
-                                                             standin::LanczosRows(windows, std::move(*taps),
-                                                                                  destination));
+    std::optional<standin::LanczosSourceRows> source = makeSource(windows->firstTapColumn(), windows->lastTapColumn());
+    const int rows = lanczos::passRows(sourceHeight);
+    return source && ondrelle_standin::launchHostTasks<Kernel>(
+                         name, imageGrid(windows->width(), rows), imageBlock(), 0, stream,
+                         standin::LanczosHorizontalRows(*windows, std::move(*source), sourceHeight, pass));
 }
 #endif
+
+// The vertical pass from the intermediate into the destination. Returns cudaGetLastError().
+cudaError_t launchVerticalPass(int width, int height, int sourceHeight, cudaSurfaceObject_t pass,
+                               cudaSurfaceObject_t destination, float2 scale, float2 offset, cudaStream_t stream)
+{
+#if defined(ONDRELLE_GPU_STANDIN)
+    const auto windows = hostPathWindows(width, height, scale, offset, sourceHeight, pass, destination);
+    if (windows && ondrelle_standin::launchHostTasks<k_lanczosVertical>(
+                       "k_lanczosVertical", imageGrid(width, height), imageBlock(), 0, stream,
+                       standin::LanczosVerticalRows(*windows, sourceHeight, pass, destination)))
+        return cudaGetLastError();
+#endif
+    ONDRELLE_LAUNCH(k_lanczosVertical, imageGrid(width, height), imageBlock(), 0, stream, width, height, sourceHeight,
+                    pass, destination, scale, offset);
+    return cudaGetLastError();
+}
 
 } // namespace
 
-cudaError_t launchLanczosFromSurface(int width, int height, cudaSurfaceObject_t source, cudaSurfaceObject_t destination,
-                                     float2 scale, float2 offset, cudaSurfaceBoundaryMode boundaryMode,
-                                     cudaStream_t stream)
+cudaError_t launchLanczosFromSurface(int width, int height, cudaSurfaceObject_t source, int sourceHeight,
+                                     cudaSurfaceObject_t pass, cudaSurfaceObject_t destination, float2 scale,
+                                     float2 offset, cudaSurfaceBoundaryMode boundaryMode, cudaStream_t stream)
 {
     if (width <= 0 || height <= 0)
         return cudaSuccess;
+    const int rows = lanczos::passRows(sourceHeight);
 #if defined(ONDRELLE_GPU_STANDIN)
-    if (validScale(scale.x) && validScale(scale.y) &&
-        runLanczosHostPath<k_lanczosFilter>("k_lanczosFilter", width, height, scale, offset, destination, stream,
-                                            [&](int iFirst, int iLast, int jFirst, int jLast) {
-                                                return standin::LanczosTaps::fromSurface(source, boundaryMode, iFirst,
-                                                                                         iLast, jFirst, jLast);
-                                            }))
-        return cudaGetLastError();
+    const auto windows = hostPathWindows(width, height, scale, offset, sourceHeight, pass, destination);
+    if (!runHorizontalHostPath<k_lanczosHorizontal>("k_lanczosHorizontal", windows, sourceHeight, pass, stream,
+                                                    [&](int iFirst, int iLast) {
+                                                        return standin::LanczosSourceRows::fromSurface(
+                                                            source, boundaryMode, iFirst, iLast);
+                                                    }))
 #endif
-    ONDRELLE_LAUNCH(k_lanczosFilter, imageGrid(width, height), imageBlock(), 0, stream, width, height, source,
-                    destination, scale, offset, boundaryMode);
-    return cudaGetLastError();
+        ONDRELLE_LAUNCH(k_lanczosHorizontal, imageGrid(width, rows), imageBlock(), 0, stream, width, rows, source,
+                        pass, scale.x, offset.x, boundaryMode);
+    const cudaError_t horizontal = cudaGetLastError();
+    if (horizontal != cudaSuccess)
+        return horizontal;
+    return launchVerticalPass(width, height, sourceHeight, pass, destination, scale, offset, stream);
 }
 
-cudaError_t launchLanczosFromTexture(int width, int height, cudaTextureObject_t source, cudaSurfaceObject_t destination,
-                                     float2 scale, float2 offset, cudaSurfaceBoundaryMode boundaryMode,
-                                     cudaStream_t stream)
+cudaError_t launchLanczosFromTexture(int width, int height, cudaTextureObject_t source, int sourceHeight,
+                                     cudaSurfaceObject_t pass, cudaSurfaceObject_t destination, float2 scale,
+                                     float2 offset, cudaStream_t stream)
 {
     if (width <= 0 || height <= 0)
         return cudaSuccess;
+    const int rows = lanczos::passRows(sourceHeight);
 #if defined(ONDRELLE_GPU_STANDIN)
-    if (validScale(scale.x) && validScale(scale.y) &&
-        runLanczosHostPath<k_lanczosFilter_Tex>(
-            "k_lanczosFilter_Tex", width, height, scale, offset, destination, stream,
-            [&](int iFirst, int iLast, int jFirst, int jLast) -> std::optional<standin::LanczosTaps> {
-                return standin::LanczosTaps::fromTexture(source, iFirst, iLast, jFirst, jLast);
+    const auto windows = hostPathWindows(width, height, scale, offset, sourceHeight, pass, destination);
+    if (!runHorizontalHostPath<k_lanczosHorizontal_Tex>(
+            "k_lanczosHorizontal_Tex", windows, sourceHeight, pass, stream,
+            [&](int iFirst, int iLast) -> std::optional<standin::LanczosSourceRows> {
+                return standin::LanczosSourceRows::fromTexture(source, sourceHeight, iFirst, iLast);
             }))
-        return cudaGetLastError();
 #endif
-    ONDRELLE_LAUNCH(k_lanczosFilter_Tex, imageGrid(width, height), imageBlock(), 0, stream, width, height, source,
-                    destination, scale, offset, boundaryMode);
-    return cudaGetLastError();
+        ONDRELLE_LAUNCH(k_lanczosHorizontal_Tex, imageGrid(width, rows), imageBlock(), 0, stream, width, rows, source,
+                        pass, scale.x, offset.x);
+    const cudaError_t horizontal = cudaGetLastError();
+    if (horizontal != cudaSuccess)
+        return horizontal;
+    return launchVerticalPass(width, height, sourceHeight, pass, destination, scale, offset, stream);
 }
 
 LanczosFilter::LanczosFilter(int device, ISpatialFilterPool& pool, int width, int height, float2 scale, int channels,
@@ -170,7 +224,7 @@ void LanczosFilter::acquireSet(ISpatialFilterPool& pool)
     }
 }
 
-void LanczosFilter::resampleInPlace(cudaStream_t stream, TexSurf& image)
+void LanczosFilter::resampleInPlace(cudaStream_t stream, TexSurf& image, cudaSurfaceObject_t pass)
 {
     if (!m_set)
         throw std::logic_error("Lanczos filter used after its buffer set was released");
@@ -180,16 +234,17 @@ void LanczosFilter::resampleInPlace(cudaStream_t stream, TexSurf& image)
                                     std::to_string(m_height));
     TexSurf& scratch = m_set->main();
     ONDRELLE_CHECK_CUDA(launchClearSurface(m_width, m_height, scratch.surface(), stream));
-    ONDRELLE_CHECK_CUDA(launchLanczosFromSurface(m_width, m_height, image.surface(), scratch.surface(), m_scale,
-                                                 m_offset, m_boundaryMode, stream));
+    ONDRELLE_CHECK_CUDA(launchLanczosFromSurface(m_width, m_height, image.surface(), m_height,
+                                                 pass, scratch.surface(), m_scale, m_offset,
+                                                 m_boundaryMode, stream));
     ONDRELLE_CHECK_CUDA(launchWriteTextureToSurface(m_width, m_height, scratch.texture(), image.surface(), stream));
 }
 
-void LanczosFilter::resample(cudaStream_t stream, cudaTextureObject_t source, cudaSurfaceObject_t destination)
+void LanczosFilter::resample(cudaStream_t stream, cudaTextureObject_t source, cudaSurfaceObject_t destination,
+                             cudaSurfaceObject_t pass)
 {
     ONDRELLE_CHECK_CUDA(launchClearSurface(m_width, m_height, destination, stream));
-    ONDRELLE_CHECK_CUDA(launchLanczosFromTexture(m_width, m_height, source, destination, m_scale, m_offset,
-                                                 m_boundaryMode, stream));
+    ONDRELLE_CHECK_CUDA(launchLanczosFromTexture(m_width, m_height, source, m_height, pass, destination, m_scale, m_offset, stream));
 }
 
 } // namespace Vexa

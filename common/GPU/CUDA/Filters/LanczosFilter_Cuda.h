@@ -1,6 +1,7 @@
 #pragma once
 // Lanczos-3 resampling of four-channel images with a scale and an offset: scales the monitoring
-// overlays into the image.
+// overlays into the image. The resampling runs in two separable passes, along the rows into an
+// intermediate surface, then down its columns.
 
 #include "Filters/SpatialFilterPool_Cuda.h"
 #include "Textures/TexSurf_Cuda.h"
@@ -25,11 +26,15 @@ public:
     // Scales must be positive and finite (std::invalid_argument otherwise).
     void setTransform(float2 scale, float2 offset);
 
-    // image (width × height) ← its resampling, through the set's main buffer (k_lanczosFilter).
-    void resampleInPlace(cudaStream_t stream, TexSurf& image);
+    // image (width × height) ← its resampling, through the set's main buffer (k_lanczosHorizontal,
+    // k_lanczosVertical). `pass` is the passes' intermediate (see launchLanczosFromSurface), at
+    // least width × passRows(height).
+    void resampleInPlace(cudaStream_t stream, TexSurf& image, cudaSurfaceObject_t pass);
     // Clears the width × height destination, then resamples an unnormalised-coordinate texture
-    // into it (k_lanczosFilter_Tex).
-    void resample(cudaStream_t stream, cudaTextureObject_t source, cudaSurfaceObject_t destination);
+    // of the filter's size into it (k_lanczosHorizontal_Tex, k_lanczosVertical), through `pass`
+    // as resampleInPlace.
+    void resample(cudaStream_t stream, cudaTextureObject_t source, cudaSurfaceObject_t destination,
+                  cudaSurfaceObject_t pass);
 
     int device() const { return m_device; }
     int width() const { return m_width; }
@@ -51,13 +56,18 @@ private:
     std::shared_ptr<ISpatialBufferSet> m_set;
 };
 
-// k_lanczosFilter over a width × height output from a surface. Returns cudaGetLastError().
-cudaError_t launchLanczosFromSurface(int width, int height, cudaSurfaceObject_t source, cudaSurfaceObject_t destination,
-                                     float2 scale, float2 offset, cudaSurfaceBoundaryMode boundaryMode,
-                                     cudaStream_t stream);
-// k_lanczosFilter_Tex over a width × height output from an unnormalised-coordinate texture.
-cudaError_t launchLanczosFromTexture(int width, int height, cudaTextureObject_t source, cudaSurfaceObject_t destination,
-                                     float2 scale, float2 offset, cudaSurfaceBoundaryMode boundaryMode,
-                                     cudaStream_t stream);
+// Resampling of a source `sourceHeight` rows high into a width × height output: output pixel
+// (x, y) is stored at (x, y) + trunc(offset) where that lies inside, nothing else is written.
+// `pass` is the intermediate, a float4 surface at least width × passRows(sourceHeight) (see
+// LanczosMath.h), neither source nor destination. Both return the first failing launch's
+// cudaGetLastError().
+// From a surface read with `boundaryMode` (k_lanczosHorizontal, k_lanczosVertical).
+cudaError_t launchLanczosFromSurface(int width, int height, cudaSurfaceObject_t source, int sourceHeight,
+                                     cudaSurfaceObject_t pass, cudaSurfaceObject_t destination, float2 scale,
+                                     float2 offset, cudaSurfaceBoundaryMode boundaryMode, cudaStream_t stream);
+// From an unnormalised-coordinate texture (k_lanczosHorizontal_Tex, k_lanczosVertical).
+cudaError_t launchLanczosFromTexture(int width, int height, cudaTextureObject_t source, int sourceHeight,
+                                     cudaSurfaceObject_t pass, cudaSurfaceObject_t destination, float2 scale,
+                                     float2 offset, cudaStream_t stream);
 
 } // namespace Vexa

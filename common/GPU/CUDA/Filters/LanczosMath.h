@@ -9,8 +9,6 @@ namespace Vexa::lanczos {
 
 constexpr float kLobes = 3.0f;
 constexpr float kPi = 3.14159265358979f;
-// Windows up to this many taps across (scales of 3/16 and up) keep their horizontal weights.
-constexpr int kCachedTaps = 32;
 
 // sin(πt), exactly 0 at every integer t, so a tap on a whole texel weighs exactly nothing and
 // resampling at scale 1 is an exact copy.
@@ -42,44 +40,75 @@ __host__ __device__ inline float sourcePosition(int x, float scale)
     return (static_cast<float>(x) + 0.5f) / scale - 0.5f;
 }
 
-// Σ weight·c / Σ weight over the window around output (x, y); `fetch(i, j)` gives the source
-// value at integer position (i, j).
-template <class Fetch>
-__host__ __device__ inline float4 resamplePixel(int x, int y, float2 scale, Fetch fetch)
+// Taps across a window along an axis at `scale`.
+__host__ __device__ inline int tapCount(float scale)
 {
-    const float u = sourcePosition(x, scale.x), v = sourcePosition(y, scale.y);
-    const float ax = filterScale(scale.x), ay = filterScale(scale.y);
-    const int nx = halfWidth(scale.x), ny = halfWidth(scale.y);
-    const int baseX = static_cast<int>(floorf(u)), baseY = static_cast<int>(floorf(v));
-    // The horizontal weights are the same on every row of the window: worked out once.
-    const int firstX = firstTap(nx);
-    const bool cached = lastTap(nx) - firstX + 1 <= kCachedTaps;
-    float weightsX[kCachedTaps];
-    if (cached)
-        for (int m = firstX; m <= lastTap(nx); ++m)
-            weightsX[m - firstX] = kernel(ax * (static_cast<float>(baseX + m) - u));
+    const int n = halfWidth(scale);
+    return lastTap(n) - firstTap(n) + 1;
+}
+
+// The source position of the first tap of output `x`'s window.
+__host__ __device__ inline int windowStart(int x, float scale)
+{
+    return static_cast<int>(floorf(sourcePosition(x, scale))) + firstTap(halfWidth(scale));
+}
+
+// The weight of tap k (0 ≤ k < tapCount) of output `x`'s window.
+__host__ __device__ inline float tapWeight(int x, float scale, int k)
+{
+    const float u = sourcePosition(x, scale);
+    const int position = static_cast<int>(floorf(u)) + firstTap(halfWidth(scale)) + k;
+    return kernel(filterScale(scale) * (static_cast<float>(position) - u));
+}
+
+// Σ w·c / Σ w over `taps` taps, tap k weighing weight(k) and reading fetch(k); a tap of weight
+// 0 is not read. With no weight at all the (zero) sum itself.
+template <class Weight, class Fetch>
+__host__ __device__ inline float4 weightedMean(int taps, Weight weight, Fetch fetch)
+{
     float4 sum = make_float4(0.0f, 0.0f, 0.0f, 0.0f);
     float weightSum = 0.0f;
-    for (int n = firstTap(ny); n <= lastTap(ny); ++n) {
-        const float wy = kernel(ay * (static_cast<float>(baseY + n) - v));
-        if (wy == 0.0f)
+    for (int k = 0; k < taps; ++k) {
+        const float w = weight(k);
+        if (w == 0.0f)
             continue;
-        for (int m = firstX; m <= lastTap(nx); ++m) {
-            const float wx = cached ? weightsX[m - firstX] : kernel(ax * (static_cast<float>(baseX + m) - u));
-            const float w = wy * wx;
-            if (w == 0.0f)
-                continue;
-            const float4 c = fetch(baseX + m, baseY + n);
-            sum.x += w * c.x;
-            sum.y += w * c.y;
-            sum.z += w * c.z;
-            sum.w += w * c.w;
-            weightSum += w;
-        }
+        const float4 c = fetch(k);
+        sum.x += w * c.x;
+        sum.y += w * c.y;
+        sum.z += w * c.z;
+        sum.w += w * c.w;
+        weightSum += w;
     }
     if (weightSum == 0.0f)
         return sum;
     return make_float4(sum.x / weightSum, sum.y / weightSum, sum.z / weightSum, sum.w / weightSum);
 }
+
+// The kernel is separable: an image is resampled along its rows into an intermediate (the
+// horizontal pass), then along the intermediate's columns, 4n taps a pixel instead of (2n)².
+// The two normalisations multiply to the 2D window's, so the result differs from the direct
+// 2D sum by float rounding only.
+
+// Output `x` resampled along one axis; `fetch(i)` gives the source value at integer position i.
+template <class Fetch>
+__host__ __device__ inline float4 resampleAxis(int x, float scale, Fetch fetch)
+{
+    const int start = windowStart(x, scale);
+    return weightedMean(
+        tapCount(scale), [&](int k) { return tapWeight(x, scale, k); }, [&](int k) { return fetch(start + k); });
+}
+
+// The intermediate holds the horizontal pass of every source row from −1 to sourceHeight + 1.
+// Rows further out read as the outermost ones: surface reads (clamped or zero) and texture
+// fetches at integer positions (clamp or border addressing, the only ones unnormalised
+// coordinates allow) give the same row on and past them.
+__host__ __device__ inline int passRows(int sourceHeight) { return sourceHeight + 3; }
+// The intermediate's row for source row j.
+__host__ __device__ inline int passRow(int j, int sourceHeight)
+{
+    return (j < -1 ? -1 : j > sourceHeight + 1 ? sourceHeight + 1 : j) + 1;
+}
+// The source row intermediate row r holds.
+__host__ __device__ inline int sourceRowOfPass(int r) { return r - 1; }
 
 } // namespace Vexa::lanczos

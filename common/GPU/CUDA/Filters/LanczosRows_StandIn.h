@@ -1,10 +1,10 @@
 #pragma once
-// The CUDA stand-in's host paths of the Lanczos resampling launches. A thread of the kernels
-// evaluates the windowed sinc for every tap and fetches up to (2n)² taps, each a bilinear
-// texture fetch for the texture form; here every tap value is fetched once per launch, the
-// horizontal weights are worked out once per output column and the vertical ones once per row,
-// and each pixel keeps the kernel's order of multiplications and additions. Results are the
-// kernels' bit for bit. Stand-in builds only.
+// The CUDA stand-in's host paths of the two Lanczos resampling passes. A thread of the kernels
+// evaluates the windowed sinc for each of its taps, and the texture form's taps are bilinear
+// fetches; here a source row's taps are fetched once per row, the horizontal weights are worked
+// out once per output column and the vertical ones once per row, and each value keeps the
+// kernels' order of multiplications and additions. Results are the kernels' bit for bit.
+// Stand-in builds only.
 
 #include "Kernels/TextureRows_StandIn.h"
 
@@ -13,45 +13,18 @@
 
 namespace Vexa::standin {
 
-// The tap values a launch reads, over the tap positions i in [iFirst, iLast] and j in
-// [jFirst, jLast] its outputs reach.
-class LanczosTaps {
-public:
-    LanczosTaps() = default; // no taps: for a launch that stores nothing
-    // Surface reads with the clamp or zero boundary mode. Nothing when the surface is not of
-    // float4 elements or the mode traps (the kernel then runs, and faults as on a card).
-    static std::optional<LanczosTaps> fromSurface(cudaSurfaceObject_t source, cudaSurfaceBoundaryMode mode,
-                                                  int iFirst, int iLast, int jFirst, int jLast);
-    // Fetches at the integer positions themselves, as tex2D(source, i, j) gives them.
-    static LanczosTaps fromTexture(cudaTextureObject_t source, int iFirst, int iLast, int jFirst, int jLast);
-
-    // Row j's values, indexed by column(i); nullptr for a row that reads zeros.
-    const float4* row(int j) const { return m_rows[static_cast<size_t>(j - m_jFirst)]; }
-    // The element tap column i reads; −1 where it reads zeros.
-    int column(int i) const { return m_columns[static_cast<size_t>(i - m_iFirst)]; }
-
-private:
-    int m_iFirst = 0;
-    int m_jFirst = 0;
-    std::vector<float4> m_fetched;
-    std::vector<const float4*> m_rows;
-    std::vector<int> m_columns;
-};
-
-// The tap windows of one launch of k_lanczosFilter or k_lanczosFilter_Tex over a width ×
-// height output; output pixel (x, y) is stored at (x, y) + trunc(offset) where that lies inside.
+// The outputs of a width × height launch that are stored: output (x, y) goes to
+// (x, y) + trunc(offset) where that lies inside.
 class LanczosWindows {
 public:
     LanczosWindows(int width, int height, float2 scale, float2 offset);
 
-    // Whether the windows are narrow enough for a host path (the kernel runs otherwise).
+    // Whether the windows are narrow enough for a host path (the kernels run otherwise).
     bool fitsHostPath() const;
-    // Whether any output is stored.
-    bool storesAny() const { return m_xEnd > m_xBegin && m_yEnd > m_yBegin; }
+    // The source columns the stored outputs' horizontal windows reach (storesAny() only).
     int firstTapColumn() const;
     int lastTapColumn() const;
-    int firstTapRow() const;
-    int lastTapRow() const;
+    bool storesAny() const { return m_xEnd > m_xBegin && m_yEnd > m_yBegin; }
 
     int width() const { return m_width; }
     int height() const { return m_height; }
@@ -73,21 +46,73 @@ private:
     int m_yBegin, m_yEnd;
 };
 
-// One task per output row: the resampled pixels of the row, stored into `destination`.
-class LanczosRows {
+// The values the horizontal pass reads along a source row, over the columns iFirst .. iLast:
+// a surface's elements (clamped, or zero outside, as its boundary mode reads them) or a
+// texture's fetches at the integer positions themselves.
+class LanczosSourceRows {
 public:
-    LanczosRows(const LanczosWindows& windows, LanczosTaps taps, cudaSurfaceObject_t destination);
+    // Nothing when the surface is not of float4 elements or the mode traps (the kernel then
+    // runs, and faults as on a card).
+    static std::optional<LanczosSourceRows> fromSurface(cudaSurfaceObject_t source, cudaSurfaceBoundaryMode mode,
+                                                        int iFirst, int iLast);
+    // For the rows of the intermediate of a source `sourceHeight` high.
+    static LanczosSourceRows fromTexture(cudaTextureObject_t source, int sourceHeight, int iFirst, int iLast);
+
+    int first() const { return m_iFirst; }
+    int count() const { return m_count; }
+    // out[i − first()] = the value at (i, j) for the columns i.
+    void fetch(int j, float4* out) const;
+
+private:
+    int m_iFirst = 0;
+    int m_count = 0;
+    // A surface: its element per column (−1: zero), its height and boundary mode.
+    cudaSurfaceObject_t m_surface = 0;
+    std::vector<int> m_columns;
+    int m_surfaceHeight = 0;
+    cudaSurfaceBoundaryMode m_mode = cudaBoundaryModeZero;
+    // A texture: its footprints.
+    cudaTextureObject_t m_texture = 0;
+    AxisFootprints m_xs;
+    AxisFootprints m_ys;
+};
+
+// The horizontal pass, one task per intermediate row (passRows(sourceHeight) of them).
+class LanczosHorizontalRows {
+public:
+    LanczosHorizontalRows(const LanczosWindows& windows, LanczosSourceRows source, int sourceHeight,
+                          cudaSurfaceObject_t pass);
+
+    unsigned count() const { return static_cast<unsigned>(m_rows); }
+    void run(unsigned task) const;
+
+private:
+    LanczosWindows m_windows;
+    LanczosSourceRows m_source;
+    int m_rows;
+    cudaSurfaceObject_t m_pass;
+    int m_taps;                   // taps across a window
+    std::vector<int> m_start;     // per stored output column, its first tap's index into a fetched row
+    std::vector<float> m_weights; // per stored output column, m_taps each
+};
+
+// The vertical pass, one task per output row.
+class LanczosVerticalRows {
+public:
+    LanczosVerticalRows(const LanczosWindows& windows, int sourceHeight, cudaSurfaceObject_t pass,
+                        cudaSurfaceObject_t destination)
+        : m_windows(windows), m_sourceHeight(sourceHeight), m_pass(pass), m_destination(destination)
+    {
+    }
 
     unsigned count() const { return static_cast<unsigned>(m_windows.height()); }
     void run(unsigned task) const;
 
 private:
     LanczosWindows m_windows;
-    LanczosTaps m_taps;
+    int m_sourceHeight;
+    cudaSurfaceObject_t m_pass;
     cudaSurfaceObject_t m_destination;
-    int m_tapsX;                 // taps across a window
-    std::vector<int> m_baseX;    // per stored output column
-    std::vector<float> m_weightX; // per stored output column, m_tapsX each
 };
 
 } // namespace Vexa::standin
