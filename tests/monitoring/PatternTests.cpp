@@ -4,6 +4,7 @@
 
 #include "GuiOverlayKernels_Cuda.h"
 #include "Modules/Gui/GuiPatterns.h"
+#include "Modules/TF3D/TF3DDefaults.h"
 
 #include <cuda_runtime.h>
 #include <cuda_standin_hooks.h>
@@ -36,9 +37,11 @@ struct Painted {
 // An identity spline table: the tint strengths are the bell itself.
 const float kIdentitySpline[] = {0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f};
 
-Painted paint(int width, int height, const OndrelleModulesSettings& s)
+// `hostPaths` false paints through the kernel's own threads.
+Painted paint(int width, int height, const OndrelleModulesSettings& s, bool hostPaths = true)
 {
     ondrelle_standin::hooks::resetAll();
+    ondrelle_standin::hooks::useHostPaths(hostPaths);
     const size_t count = static_cast<size_t>(width) * height;
     float4* working = nullptr;
     float* spline = nullptr;
@@ -52,6 +55,7 @@ Painted paint(int width, int height, const OndrelleModulesSettings& s)
     cudaMemcpy(pixels.data(), working, count * sizeof(float4), cudaMemcpyDeviceToHost);
     cudaFree(working);
     cudaFree(spline);
+    ondrelle_standin::hooks::useHostPaths(true);
     return Painted{width, height, std::move(pixels)};
 }
 
@@ -372,6 +376,55 @@ TEST(PatternLook, TargetsPointAtEachEnabledRangesHue)
     const float4 global = p.atDepth(960, 100 + 40 + 50);
     EXPECT_GT(global.x, global.y + 0.05f);
     expectGrey(p.atDepth(960, 2 * (100 + 40)), 0.2f, "the frame grows round the global band");
+}
+
+// The stand-in's host path paints from colours worked out once per pattern element: each pixel
+// must still be the kernel's, through every part of the look, with each grid option, at odd and
+// portrait sizes, and with offsets that push the patterns off the image.
+TEST(PatternHostPath, PaintsTheKernelsPixels)
+{
+    OndrelleModulesSettings look = toolsOn();
+    look.gui.displayGrayscale = look.gui.showContrastSteps = look.gui.showColorPatches = look.gui.showPatches3d = true;
+    look.contrast = ContrastSettings{true, 1.5f, 0.99375f, 1.0f, 0.99375f, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+    look.dominantColors.enabled = true;
+    look.dominantColors.lowEnabled = look.dominantColors.highEnabled = true;
+    look.dominantColors.lowHue = 200.0f;
+    look.dominantColors.globalTintEnabled = true;
+    look.dominantColors.globalTintHue = 30.0f;
+    look.tf3D = makeDefaultTF3DSettings();
+    look.tf3D.enabled = 1;
+    look.tf3D.globalColorBoost = 1.2f;
+    look.tf3D.summits[kSummitRed].satRolloff = 0.6f;
+    look.effects = effectsStartSettings();
+    look.effects.effects_enabled = true;
+    look.effects.effects_bleachBypass = 0.6f;
+    OndrelleModulesSettings munsell = look;
+    munsell.gui.patches3dDisplayOptions = gui::kPatchOptionMunsellHues;
+    munsell.gui.patches3dSaturation = 2;
+    OndrelleModulesSettings greensFarOut = look;
+    greensFarOut.gui.patches3dDisplayOptions = gui::kPatchOptionMunsellGreens;
+    greensFarOut.gui.offsetWidth = 400;
+    greensFarOut.gui.offsetHeight = 120;
+    struct Case {
+        const char* what;
+        int width, height;
+        const OndrelleModulesSettings& settings;
+    };
+    const Case cases[] = {{"chart through the look", 1920, 1080, look},
+                          {"odd size", 331, 187, look},
+                          {"portrait", 360, 640, look},
+                          {"Munsell hues", 640, 360, munsell},
+                          {"Munsell greens, large offsets", 640, 360, greensFarOut}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Painted kernel = paint(c.width, c.height, c.settings, false);
+        const Painted hostPath = paint(c.width, c.height, c.settings);
+        for (size_t i = 0; i < kernel.pixels.size(); ++i) {
+            const float4 k = kernel.pixels[i], h = hostPath.pixels[i];
+            ASSERT_TRUE(k.x == h.x && k.y == h.y && k.z == h.z && k.w == h.w)
+                << "pixel " << i % c.width << ", " << i / c.width;
+        }
+    }
 }
 
 } // namespace

@@ -6,6 +6,10 @@
 #include "Modules/ColorManagement/ColorManagementMath.h"
 #include "Modules/Gui/GuiPatterns.h"
 
+#if defined(ONDRELLE_GPU_STANDIN)
+#include "GuiOverlayRows_StandIn.h"
+#endif
+
 // Every pixel starts from its working value, also where the source is negative: the tools show
 // the look, they never take it away from the rest of the image. The source is not read.
 __global__ void __launch_bounds__(Vexa::kImageBlockThreads)
@@ -32,6 +36,14 @@ cudaError_t launchGuiOverlay(int width, int height, const float4* source, float4
                              const OndrelleModulesSettings& settings, const float* splineTable, int splineCount,
                              cudaStream_t stream)
 {
+#if defined(ONDRELLE_GPU_STANDIN)
+    // The working image and the spline table are device memory, which in the stand-in is the host's.
+    if (width > 0 && height > 0 &&
+        ondrelle_standin::launchHostTasks<k_GUIoverlayDrawingTransform>(
+            "k_GUIoverlayDrawingTransform", imageGrid(width, height), imageBlock(), 0, stream,
+            standin::PatternOverlayRows(width, height, working, settings, SplineTable{splineTable, splineCount})))
+        return cudaGetLastError();
+#endif
     ONDRELLE_LAUNCH(k_GUIoverlayDrawingTransform, imageGrid(width, height), imageBlock(), 0, stream, width, height,
                     source, working, settings, splineTable, splineCount);
     return cudaGetLastError();

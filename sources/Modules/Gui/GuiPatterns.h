@@ -254,24 +254,48 @@ __host__ __device__ __forceinline__ float3 globalTargetColour(const DominantColo
     return tintedLevel(kMidtonesTargetLevel, pureHueColour(d.globalTintHue), 1, table);
 }
 
-// ---- which pattern a pixel belongs to, latest first ----
+// ---- which pattern element a pixel shows, latest first ----
 
-// Pattern 2: true when (x, y) is on the contrast scale; `colour` is then its colour.
-__host__ __device__ __forceinline__ bool contrastScalePixel(int x, int y, const ContrastScaleArea& a,
-                                                           const ContrastSettings& contrast, float3& colour)
+// The elements the patterns are made of. Each but the ramp's columns is flat: one colour for
+// all its pixels, so the colour can be worked out once per element.
+enum class PatternElement : int {
+    None,         // no pattern: the pixel keeps its value
+    Marker,       // the contrast scale's red marker band and bars
+    Panel,        // the grey of a panel's frame and gaps
+    ContrastStep, // index: the step 0 ... 8
+    Target,       // index: the target patch 0, 1, 2
+    GlobalTarget, // the global tint's band
+    Patch,        // index: row · columns + column of the chart or Munsell grid
+    RampColumn,   // index: the image column
+};
+
+struct PatternHit {
+    PatternElement element;
+    int index;
+};
+
+__host__ __device__ __forceinline__ PatternHit patternHit(PatternElement element, int index = 0)
 {
-    if (x < a.left || x >= a.right)
-        return false;
-    if (y > a.markerBottom && y <= a.stripBottom) {
-        colour = make_float3(kContrastMarkerRed, 0.0f, 0.0f);
-        return true;
-    }
-    if (y <= a.stripBottom || y > a.stripTop)
-        return false;
-    if (x < a.left + a.barWidth || x >= a.right - a.barWidth) {
-        colour = make_float3(kContrastMarkerRed, 0.0f, 0.0f);
-        return true;
-    }
+    return PatternHit{element, index};
+}
+
+// The contrast scale's bands, by row.
+enum class ScaleBand : int { Outside, Marker, Strip };
+
+__host__ __device__ __forceinline__ ScaleBand contrastScaleBand(int y, const ContrastScaleArea& a)
+{
+    if (y > a.markerBottom && y <= a.stripBottom)
+        return ScaleBand::Marker;
+    return y <= a.stripBottom || y > a.stripTop ? ScaleBand::Outside : ScaleBand::Strip;
+}
+
+// Column x of the contrast scale's strip (a.left <= x < a.right): a bar, a step, or nothing
+// where no step reaches.
+__host__ __device__ __forceinline__ PatternHit contrastStripHit(int x, const ContrastScaleArea& a,
+                                                               const ContrastSettings& contrast)
+{
+    if (x < a.left + a.barWidth || x >= a.right - a.barWidth)
+        return patternHit(PatternElement::Marker);
     const float span = static_cast<float>(a.right - a.left);
     const float px = static_cast<float>(x);
     float lower = contrastStepPosition(0, contrast);
@@ -279,89 +303,133 @@ __host__ __device__ __forceinline__ bool contrastScalePixel(int x, int y, const 
         const float upper = contrastStepPosition(i + 1, contrast);
         const float start = static_cast<float>(a.left) + (lower > 0.0f ? lower : 0.0f) * span;
         const float end = fminf(static_cast<float>(a.left) + upper * span, static_cast<float>(a.right));
-        if (px >= start && px < end) {
-            colour = grey3(linearToAcescct(contrastStepValue(i)));
-            return true;
-        }
+        if (px >= start && px < end)
+            return patternHit(PatternElement::ContrastStep, i);
         lower = upper;
     }
-    return false;
+    return patternHit(PatternElement::None);
+}
+
+// Pattern 2: the contrast scale; `stripColumn(x)` gives contrastStripHit for the strip's rows.
+template <class StripColumn>
+__host__ __device__ __forceinline__ PatternHit contrastScaleHit(int x, int y, const ContrastScaleArea& a,
+                                                               StripColumn stripColumn)
+{
+    if (x < a.left || x >= a.right)
+        return patternHit(PatternElement::None);
+    const ScaleBand band = contrastScaleBand(y, a);
+    if (band == ScaleBand::Marker)
+        return patternHit(PatternElement::Marker);
+    return band == ScaleBand::Strip ? stripColumn(x) : patternHit(PatternElement::None);
 }
 
 // Pattern 3: the colour-tone targets panel.
-__host__ __device__ __forceinline__ bool toneTargetsPixel(int x, int y, int H, const ToneTargetsArea& a,
-                                                         const DominantColorsSettings& d, SplineTable table,
-                                                         float3& colour)
+__host__ __device__ __forceinline__ PatternHit toneTargetsHit(int x, int y, int H, const ToneTargetsArea& a)
 {
     const int depth = H - y;
     const int frameDepth = a.oy + (a.globalBand ? 2 * (a.b + a.s) : a.b + a.s);
     if (x < a.x0 - a.s || x >= a.x1 + a.s || depth <= a.oy || depth > frameDepth)
-        return false;
-    colour = grey3(kPanelGrey);
+        return patternHit(PatternElement::None);
     if (x < a.x0 || x >= a.x1)
-        return true;
+        return patternHit(PatternElement::Panel);
     if (depth > a.oy + a.s && depth <= a.oy + a.b) {
         const int firstCut = a.x0 + 2 * a.h / 3;
         const int secondCut = a.x0 + 4 * a.h / 3;
         if ((x >= firstCut - a.g && x < firstCut + a.g) || (x >= secondCut - a.g && x < secondCut + a.g))
-            return true;
-        const int patch = x < firstCut ? 0 : (x < secondCut ? 1 : 2);
-        colour = targetColour(patch, d, table);
-        return true;
+            return patternHit(PatternElement::Panel);
+        return patternHit(PatternElement::Target, x < firstCut ? 0 : (x < secondCut ? 1 : 2));
     }
     if (a.globalBand && depth > a.oy + a.b + a.s && depth <= a.oy + a.s + 2 * a.b)
-        colour = globalTargetColour(d, table);
-    return true;
+        return patternHit(PatternElement::GlobalTarget);
+    return patternHit(PatternElement::Panel);
 }
 
 // Pattern 4: the chart or Munsell panel.
-__host__ __device__ __forceinline__ bool patchGridPixel(int x, int y, int H, const PatchGridArea& a,
-                                                       const OndrelleModulesSettings& s, SplineTable table,
-                                                       float3& colour)
+__host__ __device__ __forceinline__ PatternHit patchGridHit(int x, int y, int H, const PatchGridArea& a)
 {
     const int depth = H - y;
     if (x < a.ox || x >= a.right || depth <= a.oy || depth > a.panelDepth)
-        return false;
-    colour = grey3(kPanelGrey);
+        return patternHit(PatternElement::None);
     const int across = x - a.ox - a.s;
     const int down = depth - a.oy - a.s;
     if (across < 0 || down < 0)
-        return true;
+        return patternHit(PatternElement::Panel);
     const int column = across / (a.u + a.s);
     const int row = down / (a.p + a.s);
     if (across % (a.u + a.s) >= a.u || down % (a.p + a.s) >= a.p || column >= a.cols || row >= a.rows)
-        return true;
-    colour = patchThroughLook(patchReference(a.option, s.gui.patches3dSaturation, row, column), s, table);
-    return true;
+        return patternHit(PatternElement::Panel);
+    return patternHit(PatternElement::Patch, row * a.cols + column);
 }
 
 // Pattern 1: the grey ramp.
-__host__ __device__ __forceinline__ bool greyRampPixel(int x, int y, int W, const GreyRampArea& a,
-                                                      const OndrelleModulesSettings& s, SplineTable table,
-                                                      float3& colour)
+__host__ __device__ __forceinline__ PatternHit greyRampHit(int x, int y, const GreyRampArea& a)
 {
     if (x < a.left || x > a.right || y < a.bottom || y >= a.top)
-        return false;
-    colour = rampColour(static_cast<float>(x) / static_cast<float>(W), s, table);
-    return true;
+        return patternHit(PatternElement::None);
+    return patternHit(PatternElement::RampColumn, x);
 }
 
-// The pixel's colour after the patterns. They are drawn in the order ramp, chart, targets,
-// contrast scale, each over the ones before: asked latest first, only the visible one is
-// computed.
+// The element pixel (x, y) shows. The patterns are drawn in the order ramp, chart, targets,
+// contrast scale, each over the ones before: asked latest first, the first that covers the
+// pixel answers.
+template <class StripColumn>
+__host__ __device__ __forceinline__ PatternHit visiblePattern(int x, int y, const PatternLayout& L,
+                                                             StripColumn stripColumn)
+{
+    if (L.scale) {
+        const PatternHit hit = contrastScaleHit(x, y, L.scaleArea, stripColumn);
+        if (hit.element != PatternElement::None)
+            return hit;
+    }
+    if (L.targets) {
+        const PatternHit hit = toneTargetsHit(x, y, L.height, L.targetsArea);
+        if (hit.element != PatternElement::None)
+            return hit;
+    }
+    if (L.grid) {
+        const PatternHit hit = patchGridHit(x, y, L.height, L.gridArea);
+        if (hit.element != PatternElement::None)
+            return hit;
+    }
+    return L.ramp ? greyRampHit(x, y, L.rampArea) : patternHit(PatternElement::None);
+}
+
+__host__ __device__ __forceinline__ PatternHit visiblePattern(int x, int y, const PatternLayout& L,
+                                                             const ContrastSettings& contrast)
+{
+    return visiblePattern(x, y, L, [&](int column) { return contrastStripHit(column, L.scaleArea, contrast); });
+}
+
+// An element's colour, through the look as its pattern asks (not for PatternElement::None).
+__host__ __device__ __forceinline__ float3 elementColour(PatternHit hit, const PatternLayout& L,
+                                                        const OndrelleModulesSettings& s, SplineTable table)
+{
+    switch (hit.element) {
+    case PatternElement::Marker:
+        return make_float3(kContrastMarkerRed, 0.0f, 0.0f);
+    case PatternElement::ContrastStep:
+        return grey3(linearToAcescct(contrastStepValue(hit.index)));
+    case PatternElement::Target:
+        return targetColour(hit.index, s.dominantColors, table);
+    case PatternElement::GlobalTarget:
+        return globalTargetColour(s.dominantColors, table);
+    case PatternElement::Patch:
+        return patchThroughLook(patchReference(L.gridArea.option, s.gui.patches3dSaturation,
+                                               hit.index / L.gridArea.cols, hit.index % L.gridArea.cols),
+                                s, table);
+    case PatternElement::RampColumn:
+        return rampColour(static_cast<float>(hit.index) / static_cast<float>(L.width), s, table);
+    default:
+        return grey3(kPanelGrey);
+    }
+}
+
+// The pixel's colour after the patterns.
 __host__ __device__ __forceinline__ float3 paintPatterns(int x, int y, float3 start, const PatternLayout& L,
                                                         const OndrelleModulesSettings& s, SplineTable table)
 {
-    float3 colour = start;
-    if (L.scale && contrastScalePixel(x, y, L.scaleArea, s.contrast, colour))
-        return colour;
-    if (L.targets && toneTargetsPixel(x, y, L.height, L.targetsArea, s.dominantColors, table, colour))
-        return colour;
-    if (L.grid && patchGridPixel(x, y, L.height, L.gridArea, s, table, colour))
-        return colour;
-    if (L.ramp && greyRampPixel(x, y, L.width, L.rampArea, s, table, colour))
-        return colour;
-    return start;
+    const PatternHit hit = visiblePattern(x, y, L, s.contrast);
+    return hit.element == PatternElement::None ? start : elementColour(hit, L, s, table);
 }
 
 } // namespace Vexa::gui

@@ -1,0 +1,116 @@
+#pragma once
+// The CUDA stand-in's host path of k_GUIoverlayDrawingTransform. A kernel thread pushes its
+// pixel's pattern colour through the look; a card does that in parallel at no cost, a CPU a
+// million times over for a few hundred distinct colours. Here each pattern element's colour
+// (chart or Munsell patch, tone target, contrast step, the ramp's column) is worked out once per
+// launch, the contrast strip's steps once per column, and every pixel is then painted from
+// them: the kernel's values bit for bit. Stand-in builds only.
+
+#if !defined(ONDRELLE_GPU_STANDIN)
+#error "Host paths exist only in the CUDA stand-in build"
+#endif
+
+#include <cuda_runtime.h>
+
+#include "Modules/Gui/GuiPatterns.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace Vexa::standin {
+
+// One task per row of the packed width × height working image.
+class PatternOverlayRows {
+public:
+    PatternOverlayRows(int width, int height, float4* working, const OndrelleModulesSettings& settings,
+                       SplineTable table)
+        : m_width(width), m_height(height), m_working(working), m_layout(gui::patternLayout(width, height, settings))
+    {
+        using gui::PatternElement;
+        const auto colourOf = [&](PatternElement element, int index) {
+            return gui::elementColour(gui::patternHit(element, index), m_layout, settings, table);
+        };
+        m_marker = colourOf(PatternElement::Marker, 0);
+        m_panel = colourOf(PatternElement::Panel, 0);
+        if (m_layout.scale) {
+            for (int i = 0; i < gui::kContrastSteps; ++i)
+                m_steps[i] = colourOf(PatternElement::ContrastStep, i);
+            columnsOf(m_layout.scaleArea.left, m_layout.scaleArea.right - 1, m_stripFirst, [&](int x) {
+                m_strip.push_back(gui::contrastStripHit(x, m_layout.scaleArea, settings.contrast));
+            });
+        }
+        if (m_layout.targets) {
+            for (int i = 0; i < 3; ++i)
+                m_targets[i] = colourOf(PatternElement::Target, i);
+            if (m_layout.targetsArea.globalBand)
+                m_global = colourOf(PatternElement::GlobalTarget, 0);
+        }
+        if (m_layout.grid)
+            for (int i = 0; i < m_layout.gridArea.rows * m_layout.gridArea.cols; ++i)
+                m_patches.push_back(colourOf(PatternElement::Patch, i));
+        if (m_layout.ramp)
+            columnsOf(m_layout.rampArea.left, m_layout.rampArea.right, m_rampFirst,
+                      [&](int x) { m_ramp.push_back(colourOf(PatternElement::RampColumn, x)); });
+    }
+
+    unsigned count() const { return static_cast<unsigned>(m_height); }
+
+    void run(unsigned task) const
+    {
+        const int y = static_cast<int>(task);
+        float4* row = m_working + static_cast<size_t>(y) * static_cast<size_t>(m_width);
+        const auto stripColumn = [&](int x) { return m_strip[static_cast<size_t>(x - m_stripFirst)]; };
+        for (int x = 0; x < m_width; ++x) {
+            const gui::PatternHit hit = gui::visiblePattern(x, y, m_layout, stripColumn);
+            const float3 colour = hit.element == gui::PatternElement::None ? rgbOf(row[x]) : colourOf(hit);
+            row[x] = withAlpha(colour, 1.0f);
+        }
+    }
+
+private:
+    // f(x) for the image's columns from `first` to `last`; `begin` is the first one.
+    template <class F>
+    void columnsOf(int first, int last, int& begin, F f) const
+    {
+        begin = std::max(first, 0);
+        for (int x = begin; x <= std::min(last, m_width - 1); ++x)
+            f(x);
+    }
+
+    float3 colourOf(gui::PatternHit hit) const
+    {
+        switch (hit.element) {
+        case gui::PatternElement::Marker:
+            return m_marker;
+        case gui::PatternElement::ContrastStep:
+            return m_steps[hit.index];
+        case gui::PatternElement::Target:
+            return m_targets[hit.index];
+        case gui::PatternElement::GlobalTarget:
+            return m_global;
+        case gui::PatternElement::Patch:
+            return m_patches[static_cast<size_t>(hit.index)];
+        case gui::PatternElement::RampColumn:
+            return m_ramp[static_cast<size_t>(hit.index - m_rampFirst)];
+        default:
+            return m_panel;
+        }
+    }
+
+    int m_width;
+    int m_height;
+    float4* m_working;
+    gui::PatternLayout m_layout;
+    float3 m_marker{};
+    float3 m_panel{};
+    float3 m_steps[gui::kContrastSteps]{};
+    float3 m_targets[3]{};
+    float3 m_global{};
+    std::vector<float3> m_patches;        // row · columns + column
+    std::vector<float3> m_ramp;           // from column m_rampFirst
+    int m_rampFirst = 0;
+    std::vector<gui::PatternHit> m_strip; // the contrast strip's element per column, from m_stripFirst
+    int m_stripFirst = 0;
+};
+
+} // namespace Vexa::standin
