@@ -178,9 +178,8 @@ TEST_F(FilterTest, LanczosAtScaleOneCopiesThroughTheSurface)
     const TexSurf pass = passFor(37, 11);
     filter.resampleInPlace(nullptr, image, pass.surface());
     EXPECT_EQ(cudaGetLastError(), cudaSuccess);
-    // The copy back reads the scratch texture at normalised texel centres, whose rounding the
-    // stand-in's exact filtering turns into a trace of the neighbour.
-    expectEqualImages(download(image), in, 1e-5f);
+    // Every tap but the centre weighs exactly nothing.
+    expectEqualImages(download(image), in, 0.0f);
 }
 
 TEST_F(FilterTest, LanczosFromATextureAtScaleOneGivesTheFourTexelMean)

@@ -21,7 +21,8 @@ cudaError_t launchClearOutsideRect(int width, int height, float4* image, PixelRe
 {
     if (width <= 0 || height <= 0)
         return cudaGetLastError();
-    ONDRELLE_LAUNCH(k_clearOutsideRect, imageGrid(width, height), imageBlock(), 0, stream, width, height, image, keep);
+    ONDRELLE_LAUNCH_IMAGE(k_clearOutsideRect, imageGrid(width, height), imageBlock(), 0, stream, width, height, image,
+                          keep);
     return cudaGetLastError();
 }
 

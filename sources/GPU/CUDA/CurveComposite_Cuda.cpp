@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace Vexa {
 
@@ -49,7 +50,9 @@ void shrinkImageForOverlay(CompositingTextures& textures, LanczosFilter& lanczos
     ONDRELLE_CHECK_CUDA(launchWriteBuffToSurface(width, height, out, full.surface(), stream));
     lanczos.setTransform(g.shrinkScale, g.shrinkOffset);
     lanczos.resampleInPlace(stream, full, textures.lanczosPass().surface());
-    ONDRELLE_CHECK_CUDA(launchWriteTextureToBuff(width, height, full.texture(), out, stream));
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * sizeof(float4);
+    ONDRELLE_CHECK_CUDA(cudaMemcpy2DFromArrayAsync(out, rowBytes, full.array(), 0, 0, rowBytes,
+                                                   static_cast<std::size_t>(height), cudaMemcpyDeviceToDevice, stream));
     // Clamping at the borders keeps the image's edges crisp, but every output beyond the
     // image's footprint repeats its edge: the freed bands are cleared for the canvas.
     ONDRELLE_CHECK_CUDA(launchClearOutsideRect(width, height, out, g.image, stream));
@@ -60,10 +63,11 @@ void addOverlayCanvas(CompositingTextures& textures, const CurveCompositeGeometr
 {
     TexSurf& scaled = textures.largest();
     const float scale = canvasEdge > 0 ? g.canvasSide / static_cast<float>(canvasEdge) : 0.0f;
-    ONDRELLE_CHECK_CUDA(launchClearSurface(g.largestEdge, g.largestEdge, scaled.surface(), stream));
+    // Only the image's part of the m × m surface is added to the image.
+    ONDRELLE_CHECK_CUDA(launchClearSurface(width, height, scaled.surface(), stream));
     // The resampling writes output (x, y) at (x, y) + offset and skips what lands outside its
     // launch: a launch that ends just past the canvas computes only the canvas's pixels, the
-    // rest of the m × m surface staying clear.
+    // rest of the surface staying clear.
     const int extent = static_cast<int>(std::ceil(g.canvasSide)) + kLanczosReach;
     const int reachX = std::min(g.largestEdge, static_cast<int>(g.canvasOffset.x) + extent);
     const int reachY = std::min(g.largestEdge, static_cast<int>(g.canvasOffset.y) + extent);

@@ -89,24 +89,23 @@ bool validScale(float s) { return std::isfinite(s) && s > 0.0f; }
 #if defined(ONDRELLE_GPU_STANDIN)
 // The windows of a launch whose passes the stand-in's host paths can take, else nothing.
 std::optional<standin::LanczosWindows> hostPathWindows(int width, int height, float2 scale, float2 offset,
-                                                       int sourceHeight, cudaSurfaceObject_t pass,
-                                                       cudaSurfaceObject_t destination)
+                                                       int sourceHeight, cudaSurfaceObject_t pass)
 {
     if (!validScale(scale.x) || !validScale(scale.y) || !ondrelle_standin::hostPathsEnabled())
         return std::nullopt;
     const standin::LanczosWindows windows(width, height, scale, offset);
     if (!windows.fitsHostPath() || !windows.storesAny() ||
-        !standin::surfaceFits(pass, width, lanczos::passRows(sourceHeight)) ||
-        !standin::surfaceFits(destination, width, height))
+        !standin::surfaceFits(pass, width, lanczos::passRows(sourceHeight)))
         return std::nullopt;
     return windows;
 }
 
 // The horizontal pass's host path; false when the kernel must run instead.
 template <auto Kernel, class MakeSource>
-bool runHorizontalHostPath(const char* name, const std::optional<standin::LanczosWindows>& windows, int sourceHeight,
+bool runHorizontalHostPath(const char* name, int width, int height, float2 scale, float2 offset, int sourceHeight,
                            cudaSurfaceObject_t pass, cudaStream_t stream, MakeSource makeSource)
 {
+    const auto windows = hostPathWindows(width, height, scale, offset, sourceHeight, pass);
     if (!windows)
         return false;
     std::optional<standin::LanczosSourceRows> source = makeSource(windows->firstTapColumn(), windows->lastTapColumn());
@@ -117,15 +116,39 @@ bool runHorizontalHostPath(const char* name, const std::optional<standin::Lanczo
 }
 #endif
 
-// The vertical pass from the intermediate into the destination. Returns cudaGetLastError().
-cudaError_t launchVerticalPass(int width, int height, int sourceHeight, cudaSurfaceObject_t pass,
-                               cudaSurfaceObject_t destination, float2 scale, float2 offset, cudaStream_t stream)
+} // namespace
+
+cudaError_t launchLanczosHorizontal(int width, int height, cudaSurfaceObject_t source, int sourceHeight,
+                                    cudaSurfaceObject_t pass, float2 scale, float2 offset,
+                                    cudaSurfaceBoundaryMode boundaryMode, cudaStream_t stream)
 {
+    if (width <= 0 || height <= 0)
+        return cudaSuccess;
 #if defined(ONDRELLE_GPU_STANDIN)
-    const auto windows = hostPathWindows(width, height, scale, offset, sourceHeight, pass, destination);
-    if (windows && ondrelle_standin::launchHostTasks<k_lanczosVertical>(
-                       "k_lanczosVertical", imageGrid(width, height), imageBlock(), 0, stream,
-                       standin::LanczosVerticalRows(*windows, sourceHeight, pass, destination)))
+    if (runHorizontalHostPath<k_lanczosHorizontal>(
+            "k_lanczosHorizontal", width, height, scale, offset, sourceHeight, pass, stream,
+            [&](int iFirst, int iLast) {
+                return standin::LanczosSourceRows::fromSurface(source, boundaryMode, iFirst, iLast);
+            }))
+        return cudaGetLastError();
+#endif
+    const int rows = lanczos::passRows(sourceHeight);
+    ONDRELLE_LAUNCH(k_lanczosHorizontal, imageGrid(width, rows), imageBlock(), 0, stream, width, rows, source, pass,
+                    scale.x, offset.x, boundaryMode);
+    return cudaGetLastError();
+}
+
+cudaError_t launchLanczosVertical(int width, int height, int sourceHeight, cudaSurfaceObject_t pass,
+                                  cudaSurfaceObject_t destination, float2 scale, float2 offset, cudaStream_t stream)
+{
+    if (width <= 0 || height <= 0)
+        return cudaSuccess;
+#if defined(ONDRELLE_GPU_STANDIN)
+    const auto windows = hostPathWindows(width, height, scale, offset, sourceHeight, pass);
+    if (windows && standin::surfaceFits(destination, width, height) &&
+        ondrelle_standin::launchHostTasks<k_lanczosVertical>(
+            "k_lanczosVertical", imageGrid(width, height), imageBlock(), 0, stream,
+            standin::LanczosVerticalRows(*windows, sourceHeight, pass, destination)))
         return cudaGetLastError();
 #endif
     ONDRELLE_LAUNCH(k_lanczosVertical, imageGrid(width, height), imageBlock(), 0, stream, width, height, sourceHeight,
@@ -133,29 +156,15 @@ cudaError_t launchVerticalPass(int width, int height, int sourceHeight, cudaSurf
     return cudaGetLastError();
 }
 
-} // namespace
-
 cudaError_t launchLanczosFromSurface(int width, int height, cudaSurfaceObject_t source, int sourceHeight,
                                      cudaSurfaceObject_t pass, cudaSurfaceObject_t destination, float2 scale,
                                      float2 offset, cudaSurfaceBoundaryMode boundaryMode, cudaStream_t stream)
 {
-    if (width <= 0 || height <= 0)
-        return cudaSuccess;
-    const int rows = lanczos::passRows(sourceHeight);
-#if defined(ONDRELLE_GPU_STANDIN)
-    const auto windows = hostPathWindows(width, height, scale, offset, sourceHeight, pass, destination);
-    if (!runHorizontalHostPath<k_lanczosHorizontal>("k_lanczosHorizontal", windows, sourceHeight, pass, stream,
-                                                    [&](int iFirst, int iLast) {
-                                                        return standin::LanczosSourceRows::fromSurface(
-                                                            source, boundaryMode, iFirst, iLast);
-                                                    }))
-#endif
-        ONDRELLE_LAUNCH(k_lanczosHorizontal, imageGrid(width, rows), imageBlock(), 0, stream, width, rows, source,
-                        pass, scale.x, offset.x, boundaryMode);
-    const cudaError_t horizontal = cudaGetLastError();
+    const cudaError_t horizontal =
+        launchLanczosHorizontal(width, height, source, sourceHeight, pass, scale, offset, boundaryMode, stream);
     if (horizontal != cudaSuccess)
         return horizontal;
-    return launchVerticalPass(width, height, sourceHeight, pass, destination, scale, offset, stream);
+    return launchLanczosVertical(width, height, sourceHeight, pass, destination, scale, offset, stream);
 }
 
 cudaError_t launchLanczosFromTexture(int width, int height, cudaTextureObject_t source, int sourceHeight,
@@ -164,21 +173,24 @@ cudaError_t launchLanczosFromTexture(int width, int height, cudaTextureObject_t 
 {
     if (width <= 0 || height <= 0)
         return cudaSuccess;
-    const int rows = lanczos::passRows(sourceHeight);
 #if defined(ONDRELLE_GPU_STANDIN)
-    const auto windows = hostPathWindows(width, height, scale, offset, sourceHeight, pass, destination);
-    if (!runHorizontalHostPath<k_lanczosHorizontal_Tex>(
-            "k_lanczosHorizontal_Tex", windows, sourceHeight, pass, stream,
-            [&](int iFirst, int iLast) -> std::optional<standin::LanczosSourceRows> {
-                return standin::LanczosSourceRows::fromTexture(source, sourceHeight, iFirst, iLast);
-            }))
+    const bool hosted = runHorizontalHostPath<k_lanczosHorizontal_Tex>(
+        "k_lanczosHorizontal_Tex", width, height, scale, offset, sourceHeight, pass, stream,
+        [&](int iFirst, int iLast) -> std::optional<standin::LanczosSourceRows> {
+            return standin::LanczosSourceRows::fromTexture(source, sourceHeight, iFirst, iLast);
+        });
+#else
+    constexpr bool hosted = false;
 #endif
-        ONDRELLE_LAUNCH(k_lanczosHorizontal_Tex, imageGrid(width, rows), imageBlock(), 0, stream, width, rows, source,
-                        pass, scale.x, offset.x);
+    if (!hosted) {
+        const int rows = lanczos::passRows(sourceHeight);
+        ONDRELLE_LAUNCH(k_lanczosHorizontal_Tex, imageGrid(width, rows), imageBlock(), 0, stream, width, rows,
+                        source, pass, scale.x, offset.x);
+    }
     const cudaError_t horizontal = cudaGetLastError();
     if (horizontal != cudaSuccess)
         return horizontal;
-    return launchVerticalPass(width, height, sourceHeight, pass, destination, scale, offset, stream);
+    return launchLanczosVertical(width, height, sourceHeight, pass, destination, scale, offset, stream);
 }
 
 LanczosFilter::LanczosFilter(int device, ISpatialFilterPool& pool, int width, int height, float2 scale, int channels,
@@ -232,12 +244,12 @@ void LanczosFilter::resampleInPlace(cudaStream_t stream, TexSurf& image, cudaSur
         throw std::invalid_argument("Lanczos filter image is " + std::to_string(image.width()) + "x" +
                                     std::to_string(image.height()) + ", the filter " + std::to_string(m_width) + "x" +
                                     std::to_string(m_height));
-    TexSurf& scratch = m_set->main();
-    ONDRELLE_CHECK_CUDA(launchClearSurface(m_width, m_height, scratch.surface(), stream));
-    ONDRELLE_CHECK_CUDA(launchLanczosFromSurface(m_width, m_height, image.surface(), m_height,
-                                                 pass, scratch.surface(), m_scale, m_offset,
-                                                 m_boundaryMode, stream));
-    ONDRELLE_CHECK_CUDA(launchWriteTextureToSurface(m_width, m_height, scratch.texture(), image.surface(), stream));
+    // The image is read only by the horizontal pass: the vertical one writes straight into it.
+    ONDRELLE_CHECK_CUDA(launchLanczosHorizontal(m_width, m_height, image.surface(), m_height, pass, m_scale, m_offset,
+                                                m_boundaryMode, stream));
+    ONDRELLE_CHECK_CUDA(launchClearSurface(m_width, m_height, image.surface(), stream));
+    ONDRELLE_CHECK_CUDA(
+        launchLanczosVertical(m_width, m_height, m_height, pass, image.surface(), m_scale, m_offset, stream));
 }
 
 void LanczosFilter::resample(cudaStream_t stream, cudaTextureObject_t source, cudaSurfaceObject_t destination,

@@ -26,9 +26,8 @@ public:
     // Scales must be positive and finite (std::invalid_argument otherwise).
     void setTransform(float2 scale, float2 offset);
 
-    // image (width × height) ← its resampling, through the set's main buffer (k_lanczosHorizontal,
-    // k_lanczosVertical). `pass` is the passes' intermediate (see launchLanczosFromSurface), at
-    // least width × passRows(height).
+    // image (width × height) ← its resampling, through `pass`, the passes' intermediate (see
+    // launchLanczosFromSurface), at least width × passRows(height); nothing else is written.
     void resampleInPlace(cudaStream_t stream, TexSurf& image, cudaSurfaceObject_t pass);
     // Clears the width × height destination, then resamples an unnormalised-coordinate texture
     // of the filter's size into it (k_lanczosHorizontal_Tex, k_lanczosVertical), through `pass`
@@ -65,6 +64,13 @@ private:
 cudaError_t launchLanczosFromSurface(int width, int height, cudaSurfaceObject_t source, int sourceHeight,
                                      cudaSurfaceObject_t pass, cudaSurfaceObject_t destination, float2 scale,
                                      float2 offset, cudaSurfaceBoundaryMode boundaryMode, cudaStream_t stream);
+// The two passes of launchLanczosFromSurface one at a time: the horizontal (k_lanczosHorizontal)
+// writes only `pass`, the vertical (k_lanczosVertical) reads only `pass`.
+cudaError_t launchLanczosHorizontal(int width, int height, cudaSurfaceObject_t source, int sourceHeight,
+                                    cudaSurfaceObject_t pass, float2 scale, float2 offset,
+                                    cudaSurfaceBoundaryMode boundaryMode, cudaStream_t stream);
+cudaError_t launchLanczosVertical(int width, int height, int sourceHeight, cudaSurfaceObject_t pass,
+                                  cudaSurfaceObject_t destination, float2 scale, float2 offset, cudaStream_t stream);
 // From an unnormalised-coordinate texture (k_lanczosHorizontal_Tex, k_lanczosVertical).
 cudaError_t launchLanczosFromTexture(int width, int height, cudaTextureObject_t source, int sourceHeight,
                                      cudaSurfaceObject_t pass, cudaSurfaceObject_t destination, float2 scale,

@@ -127,7 +127,8 @@ void LanczosHorizontalRows::run(unsigned task) const
     }
 }
 
-// resampleAxis's sums, term for term.
+// resampleAxis's sums, term for term: every pixel of a row shares the taps' weights, so the
+// row's sums are run a tap at a time across the row, each pixel's in the kernel's order.
 void LanczosVerticalRows::run(unsigned task) const
 {
     const int y = static_cast<int>(task);
@@ -136,15 +137,30 @@ void LanczosVerticalRows::run(unsigned task) const
     const float scale = m_windows.scale().y;
     const int taps = tapCount(scale);
     const int start = windowStart(y, scale);
-    float weights[kWidestHostWindow];
-    const float4* rows[kWidestHostWindow];
+    const int xBegin = m_windows.xBegin();
+    const size_t count = static_cast<size_t>(m_windows.xEnd() - xBegin);
+    std::vector<float4> sums(count, make_float4(0.0f, 0.0f, 0.0f, 0.0f));
+    float weightSum = 0.0f;
     for (int k = 0; k < taps; ++k) {
-        weights[k] = tapWeight(y, scale, k);
-        rows[k] = ondrelle_standin::surfaceRow(m_pass, passRow(start + k, m_sourceHeight));
+        const float w = tapWeight(y, scale, k);
+        if (w == 0.0f)
+            continue;
+        const float4* row = ondrelle_standin::surfaceRow(m_pass, passRow(start + k, m_sourceHeight)) + xBegin;
+        for (size_t i = 0; i < count; ++i) {
+            sums[i].x += w * row[i].x;
+            sums[i].y += w * row[i].y;
+            sums[i].z += w * row[i].z;
+            sums[i].w += w * row[i].w;
+        }
+        weightSum += w;
     }
-    float4* out = ondrelle_standin::surfaceRow(m_destination, y + m_windows.shiftY()) + m_windows.shiftX();
-    for (int x = m_windows.xBegin(); x < m_windows.xEnd(); ++x)
-        out[x] = weightedMean(taps, [&](int k) { return weights[k]; }, [&](int k) { return rows[k][x]; });
+    float4* out = ondrelle_standin::surfaceRow(m_destination, y + m_windows.shiftY()) + m_windows.shiftX() + xBegin;
+    for (size_t i = 0; i < count; ++i) {
+        const float4 sum = sums[i];
+        out[i] = weightSum == 0.0f ? sum
+                                   : make_float4(sum.x / weightSum, sum.y / weightSum, sum.z / weightSum,
+                                                 sum.w / weightSum);
+    }
 }
 
 } // namespace Vexa::standin

@@ -197,7 +197,7 @@ cudaError_t launchClearSurface(int width, int height, cudaSurfaceObject_t surfac
 {
     if (isEmpty(width, height))
         return cudaSuccess;
-    ONDRELLE_LAUNCH(k_clearSurface, imageGrid(width, height), imageBlock(), 0, stream, width, height, surface);
+    ONDRELLE_LAUNCH_IMAGE(k_clearSurface, imageGrid(width, height), imageBlock(), 0, stream, width, height, surface);
     return cudaGetLastError();
 }
 
@@ -221,7 +221,7 @@ cudaError_t launchAddFilter(int width, int height, cudaSurfaceObject_t s, float4
 {
     if (isEmpty(width, height))
         return cudaSuccess;
-    ONDRELLE_LAUNCH(k_addFilterSurface, imageGrid(width, height), imageBlock(), 0, stream, width, height, s, b);
+    ONDRELLE_LAUNCH_IMAGE(k_addFilterSurface, imageGrid(width, height), imageBlock(), 0, stream, width, height, s, b);
     return cudaGetLastError();
 }
 
