@@ -26,8 +26,8 @@ public:
     // Scales must be positive and finite (std::invalid_argument otherwise).
     void setTransform(float2 scale, float2 offset);
 
-    // image (width × height) ← its resampling, through `pass`, the passes' intermediate (see
-    // launchLanczosFromSurface), at least width × passRows(height); nothing else is written.
+    // image (width × height) ← its resampling, zero where no output lands, through `pass`, the
+    // passes' intermediate (see launchLanczosFromSurface), at least width × passRows(height).
     void resampleInPlace(cudaStream_t stream, TexSurf& image, cudaSurfaceObject_t pass);
     // Clears the width × height destination, then resamples an unnormalised-coordinate texture
     // of the filter's size into it (k_lanczosHorizontal_Tex, k_lanczosVertical), through `pass`
