@@ -122,6 +122,68 @@ __attribute__((target_clones("avx512f", "avx2", "default"))) void fetchRow(const
     }
 }
 
+// The four-channel linear 2D fetch where every position i of a run reads, along the row, texel
+// i + shift − 1 or i + shift with its first tap and the texel after that with its second, all
+// inside the texture, as positions at or near texel centres away from the edges do. The texels
+// are then read in address order, three neighbours loaded and the two each tap needs chosen,
+// instead of gathered: fetchRow's products and order of additions, its results bit for bit.
+__attribute__((target_clones("avx512f", "avx2", "default"))) inline void
+fetchShiftedRun(const float* __restrict__ row0, const float* __restrict__ row1, float wy0, float wy1,
+                const int* __restrict__ texel, const float* __restrict__ wx0, const float* __restrict__ wx1, int shift,
+                int count, float* __restrict__ result)
+{
+#pragma omp simd
+    for (int i = 0; i < count; ++i) {
+        const int upper = i + shift;
+        const bool atUpper = texel[i] == upper;
+        const float w00 = wx0[i] * wy0, w10 = wx1[i] * wy0, w01 = wx0[i] * wy1, w11 = wx1[i] * wy1;
+#pragma GCC unroll 4
+        for (int c = 0; c < 4; ++c) {
+            const float below0 = row0[4 * (upper - 1) + c], at0 = row0[4 * upper + c], above0 = row0[4 * (upper + 1) + c];
+            const float below1 = row1[4 * (upper - 1) + c], at1 = row1[4 * upper + c], above1 = row1[4 * (upper + 1) + c];
+            float acc = 0.0f;
+            acc += w00 * (atUpper ? at0 : below0);
+            acc += w10 * (atUpper ? above0 : at0);
+            acc += w01 * (atUpper ? at1 : below1);
+            acc += w11 * (atUpper ? above1 : at1);
+            result[4 * i + c] = acc;
+        }
+    }
+}
+
+// fetchRow<2, 2, 4>, runs of positions that fetchShiftedRun can take given to it.
+inline void fetchLinearRow(const TextureRecord& t, const AxisFootprints& xs, int xFirst, int count,
+                           const FixedCorner* corners, float4* out)
+{
+    constexpr int kRun = 64;
+    const bool rowsInside = corners[0].inside && corners[1].inside;
+    for (int start = 0; start < count; start += kRun) {
+        const int n = count - start < kRun ? count - start : kRun;
+        const int* texel0 = xs.texels(0, xFirst + start);
+        const int* texel1 = xs.texels(1, xFirst + start);
+        const int* inside0 = xs.insides(0, xFirst + start);
+        const int* inside1 = xs.insides(1, xFirst + start);
+        int lowest = texel0[0], highest = texel0[0], apart = 0;
+#pragma omp simd reduction(min : lowest) reduction(max : highest) reduction(| : apart)
+        for (int i = 0; i < n; ++i) {
+            const int offset = texel0[i] - i;
+            lowest = offset < lowest ? offset : lowest;
+            highest = offset > highest ? offset : highest;
+            // Inside flags are 0 or 1: any bit left over marks a position the run cannot take.
+            apart |= (texel1[i] - texel0[i] - 1) | (inside0[i] ^ 1) | (inside1[i] ^ 1);
+        }
+        // Texels shift − 1 … shift + n are read for every position.
+        const int shift = highest;
+        if (rowsInside && apart == 0 && highest - lowest <= 1 && shift >= 1 && shift + n < t.size[0]) {
+            fetchShiftedRun(corners[0].row, corners[1].row, corners[0].weights[0], corners[1].weights[0], texel0,
+                            xs.weights(0, xFirst + start), xs.weights(1, xFirst + start), shift, n,
+                            reinterpret_cast<float*>(out + start));
+        } else {
+            fetchRow<2, 2, 4>(t, xs, xFirst + start, n, corners, out + start);
+        }
+    }
+}
+
 template <int Dims, int Taps>
 void fetchRowWithChannels(const TextureRecord& t, const AxisFootprints& xs, int xFirst, int count,
                           const FixedCorner* corners, float4* out)
@@ -161,6 +223,8 @@ inline void fetchTextureRow(cudaTextureObject_t object, const AxisFootprints& xs
     if (zs)
         linear ? detail::fetchRowWithChannels<3, 2>(t, xs, xFirst, count, corners, out)
                : detail::fetchRowWithChannels<3, 1>(t, xs, xFirst, count, corners, out);
+    else if (linear && t.channels == 4)
+        detail::fetchLinearRow(t, xs, xFirst, count, corners, out);
     else
         linear ? detail::fetchRowWithChannels<2, 2>(t, xs, xFirst, count, corners, out)
                : detail::fetchRowWithChannels<2, 1>(t, xs, xFirst, count, corners, out);
