@@ -164,8 +164,9 @@ TEST(ExitStage, MixIntoASourceAtTheFloatRangesEndsStaysFinite)
         EXPECT_NEAR(half.x / sourceRed, 0.5f, 1e-6f);
         const float4 opaque = exitStagePixel(working, make_float4(sourceRed, 1e20f, 1e-10f, 1.0f), kCmsArriLogC3Awg3, false);
         EXPECT_TRUE(std::isfinite(opaque.x)) << sourceRed;
-        if (sourceRed > 0.0f) // where the difference overflowed, the other form gives the graded value
+        if (sourceRed > 0.0f) { // where the difference overflowed, the other form gives the graded value
             EXPECT_EQ(opaque.x, graded.x);
+        }
     }
 }
 

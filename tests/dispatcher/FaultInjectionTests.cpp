@@ -110,8 +110,9 @@ protected:
 
     void setTheScene(const Scenario& scenario, const Vexa::OndrelleModulesSettings& look)
     {
-        if (scenario.renderedBefore)
+        if (scenario.renderedBefore) {
             ASSERT_TRUE(render(scenario.beforeWidth, scenario.beforeHeight, look).result.graded());
+        }
     }
 
     // A new process as far as the GPU is concerned: the dispatcher and the shared smoothing
@@ -174,10 +175,12 @@ TEST_F(FaultInjectionTest, EveryFaultFailsItsFrameAndTheNextCleanRenderIsExact)
 
                 // Never a graded frame: a failed one, or the source passed through.
                 EXPECT_FALSE(faulty.result.graded()) << what;
-                if (faulty.result.outcome == FrameOutcome::SourcePassedThrough)
+                if (faulty.result.outcome == FrameOutcome::SourcePassedThrough) {
                     EXPECT_TRUE(samePixels(faulty.output, faulty.source)) << what;
-                if (faulty.result.outcome == FrameOutcome::Failed)
+                }
+                if (faulty.result.outcome == FrameOutcome::Failed) {
                     EXPECT_FALSE(faulty.result.userMessage.empty()) << what;
+                }
 
                 // A device that took the fatal path stays out of use and passes the source
                 // through; any other fault leaves nothing behind.
@@ -246,9 +249,10 @@ TEST_F(FaultInjectionTest, AStickyErrorFailsEveryLaterRenderWithOneLoggedMessage
         const FrameResult result = dispatcher->renderFrame(0, look, {}, frame.buffers());
         EXPECT_EQ(result.outcome, FrameOutcome::Failed) << render;
         EXPECT_NE(result.userMessage.find("cudaErrorIllegalAddress"), std::string::npos) << result.userMessage;
-        if (render > 0)
+        if (render > 0) {
             EXPECT_EQ(hooks::launchCount("k_initModule") + hooks::launchCount("k_outModule"), launches)
                 << "no GPU work once the context is lost";
+        }
     }
     // Nor does a LUT export: it fails at once instead of baking a lattice the GPU never computed.
     Vexa::OndrelleModulesSettings exportLook = look;
