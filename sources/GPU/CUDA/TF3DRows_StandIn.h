@@ -1,9 +1,9 @@
 #pragma once
 // The CUDA stand-in's host paths of the 3D stage's lattice kernels. Stand-in builds only.
 //
-// k_TF3DMainModule_Prep: the lattice's nodes a row at a time, T evaluated across the nodes of
-// the row at once (a card's 10 × 10 × 10 blocks, run thread by thread, would evaluate it one
-// node at a time).
+// k_TF3DMainModule_Prep: the lattice's nodes a row at a time, without the threads of a card's
+// 10 × 10 × 10 blocks. The loop over a row's nodes is marked for vectorisation, but T's branches
+// and its library calls keep it scalar: T is still evaluated one node at a time.
 //
 // k_TF3DMainModule_Exec: on a card the few pixels that hand over to T itself cost their warp a
 // little; here T's inlined body would keep the whole loop over a row scalar. So each row runs
