@@ -4,7 +4,9 @@
 // million times over for a few hundred distinct colours. Here each pattern element's colour
 // (chart or Munsell patch, tone target, contrast step, the ramp's column) is worked out once per
 // launch, the contrast strip's steps once per column, and every pixel is then painted from
-// them: the kernel's values bit for bit. Stand-in builds only.
+// them: the kernel's values bit for bit. Along a row the element only changes at the patterns'
+// column edges (listed once per launch), so each row is asked for its element once per stretch
+// between two edges and the stretch is filled. Stand-in builds only.
 
 #if !defined(ONDRELLE_GPU_STANDIN)
 #error "Host paths exist only in the CUDA stand-in build"
@@ -15,6 +17,8 @@
 #include "Modules/Gui/GuiPatterns.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace Vexa::standin {
@@ -51,6 +55,7 @@ public:
         if (m_layout.ramp)
             columnsOf(m_layout.rampArea.left, m_layout.rampArea.right, m_rampFirst,
                       [&](int x) { m_ramp.push_back(colourOf(PatternElement::RampColumn, x)); });
+        listColumnEdges();
     }
 
     unsigned count() const { return static_cast<unsigned>(m_height); }
@@ -60,14 +65,61 @@ public:
         const int y = static_cast<int>(task);
         float4* row = m_working + static_cast<size_t>(y) * static_cast<size_t>(m_width);
         const auto stripColumn = [&](int x) { return m_strip[static_cast<size_t>(x - m_stripFirst)]; };
-        for (int x = 0; x < m_width; ++x) {
-            const gui::PatternHit hit = gui::visiblePattern(x, y, m_layout, stripColumn);
-            const float3 colour = hit.element == gui::PatternElement::None ? rgbOf(row[x]) : colourOf(hit);
-            row[x] = withAlpha(colour, 1.0f);
+        for (size_t k = 0; k + 1 < m_edges.size(); ++k) {
+            const int begin = m_edges[k], end = m_edges[k + 1];
+            const gui::PatternHit hit = gui::visiblePattern(begin, y, m_layout, stripColumn);
+            if (hit.element == gui::PatternElement::None) {
+                for (int x = begin; x < end; ++x)
+                    row[x].w = 1.0f;
+            } else if (hit.element == gui::PatternElement::RampColumn) {
+                for (int x = begin; x < end; ++x)
+                    row[x] = withAlpha(m_ramp[static_cast<size_t>(x - m_rampFirst)], 1.0f);
+            } else {
+                std::fill(row + begin, row + end, withAlpha(colourOf(hit), 1.0f));
+            }
         }
     }
 
 private:
+    // The columns where a pattern's test of x changes its answer (an area's sides, the targets'
+    // gaps and cuts, the grid's patch columns and gaps, where the strip's element changes),
+    // with 0 and the width, ascending: between two of them every row shows one element (or
+    // the ramp's columns, or nothing).
+    void listColumnEdges()
+    {
+        std::vector<int> edges{0, m_width};
+        const auto add = [&](std::initializer_list<int> xs) { edges.insert(edges.end(), xs); };
+        if (m_layout.scale) {
+            const gui::ContrastScaleArea& a = m_layout.scaleArea;
+            add({a.left, a.right});
+            for (size_t i = 1; i < m_strip.size(); ++i)
+                if (m_strip[i].element != m_strip[i - 1].element || m_strip[i].index != m_strip[i - 1].index)
+                    add({m_stripFirst + static_cast<int>(i)});
+        }
+        if (m_layout.targets) {
+            const gui::ToneTargetsArea& a = m_layout.targetsArea;
+            const int firstCut = a.x0 + 2 * a.h / 3;
+            const int secondCut = a.x0 + 4 * a.h / 3;
+            add({a.x0 - a.s, a.x0, a.x1, a.x1 + a.s, firstCut - a.g, firstCut, firstCut + a.g, secondCut - a.g,
+                 secondCut, secondCut + a.g});
+        }
+        if (m_layout.grid) {
+            const gui::PatchGridArea& a = m_layout.gridArea;
+            add({a.ox, a.right});
+            for (int c = 0; c <= a.cols; ++c) {
+                const int patchLeft = a.ox + a.s + c * (a.u + a.s);
+                add({patchLeft, patchLeft + a.u});
+            }
+        }
+        if (m_layout.ramp)
+            add({m_layout.rampArea.left, m_layout.rampArea.right + 1});
+        for (int& x : edges)
+            x = std::clamp(x, 0, m_width);
+        std::sort(edges.begin(), edges.end());
+        edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+        m_edges = std::move(edges);
+    }
+
     // f(x) for the image's columns from `first` to `last`; `begin` is the first one.
     template <class F>
     void columnsOf(int first, int last, int& begin, F f) const
@@ -111,6 +163,7 @@ private:
     int m_rampFirst = 0;
     std::vector<gui::PatternHit> m_strip; // the contrast strip's element per column, from m_stripFirst
     int m_stripFirst = 0;
+    std::vector<int> m_edges; // listColumnEdges()
 };
 
 } // namespace Vexa::standin

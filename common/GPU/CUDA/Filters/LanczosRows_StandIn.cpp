@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <utility>
 
 namespace Vexa::standin {
@@ -112,18 +113,90 @@ LanczosHorizontalRows::LanczosHorizontalRows(const LanczosWindows& windows, Lanc
     }
 }
 
-// resampleAxis's sums, term for term.
+namespace {
+
+// Four rows' values at one column, each a float4: a tap's products for four rows of the
+// intermediate at once, every lane on its own channel and row. Kept in float arrays, 16 floats
+// a column, and loaded and stored without alignment.
+typedef float FourRows __attribute__((vector_size(4 * sizeof(float4))));
+constexpr int kFourRowsFloats = 16;
+
+// The horizontal sums of output columns xBegin <= x < xEnd for four rows: taps holds the four
+// rows' values at each fetched column, column x's window starts at fetched column
+// start[x − xBegin] with `taps` weights from weights[(x − xBegin)·taps]. resampleAxis's sums,
+// term for term, in each lane: a tap of weight 0 is skipped, the sum is divided by the
+// weights' sum unless that is 0.
+__attribute__((target_clones("avx512f", "avx2", "default"))) void
+horizontalSums(const float* taps, const int* start, const float* weights, int tapsPerWindow, int columns,
+               float* sums)
+{
+    for (int c = 0; c < columns; ++c) {
+        const float* w = weights + static_cast<std::ptrdiff_t>(c) * tapsPerWindow;
+        const float* values = taps + static_cast<std::ptrdiff_t>(start[c]) * kFourRowsFloats;
+        FourRows sum = {};
+        float weightSum = 0.0f;
+        for (int k = 0; k < tapsPerWindow; ++k) {
+            if (w[k] == 0.0f)
+                continue;
+            FourRows value;
+            std::memcpy(&value, values + static_cast<std::ptrdiff_t>(k) * kFourRowsFloats, sizeof(value));
+            sum += w[k] * value;
+            weightSum += w[k];
+        }
+        if (weightSum != 0.0f)
+            sum /= weightSum;
+        std::memcpy(sums + static_cast<std::ptrdiff_t>(c) * kFourRowsFloats, &sum, sizeof(sum));
+    }
+}
+
+// resampleAxis's sums of a row, tap by tap: sum[i] += w · row[i] over the floats of the row's
+// pixels, then divided by the weights' sum unless that is 0.
+__attribute__((target_clones("avx512f", "avx2", "default"))) void addWeightedRow(float w,
+                                                                               const float* __restrict__ row,
+                                                                               int floats, float* __restrict__ sum)
+{
+#pragma omp simd
+    for (int i = 0; i < floats; ++i)
+        sum[i] += w * row[i];
+}
+
+__attribute__((target_clones("avx512f", "avx2", "default"))) void
+divideRow(const float* __restrict__ sum, int floats, float weightSum, float* __restrict__ out)
+{
+    if (weightSum == 0.0f) {
+        std::copy(sum, sum + floats, out);
+        return;
+    }
+#pragma omp simd
+    for (int i = 0; i < floats; ++i)
+        out[i] = sum[i] / weightSum;
+}
+
+} // namespace
+
+unsigned LanczosHorizontalRows::count() const { return static_cast<unsigned>((m_rows + kRowsPerTask - 1) / kRowsPerTask); }
+
+// Rows kRowsPerTask·task onwards, four at a time: their sums share each column's weights.
 void LanczosHorizontalRows::run(unsigned task) const
 {
-    const int r = static_cast<int>(task);
-    std::vector<float4> values(static_cast<size_t>(m_source.count()));
-    m_source.fetch(sourceRowOfPass(r), values.data());
-    float4* out = ondrelle_standin::surfaceRow(m_pass, r);
-    for (int x = m_windows.xBegin(); x < m_windows.xEnd(); ++x) {
-        const size_t column = static_cast<size_t>(x - m_windows.xBegin());
-        const float* weights = m_weights.data() + column * static_cast<size_t>(m_taps);
-        const float4* taps = values.data() + m_start[column];
-        out[x] = weightedMean(m_taps, [&](int k) { return weights[k]; }, [&](int k) { return taps[k]; });
+    static_assert(kRowsPerTask * 4 == kFourRowsFloats);
+    const int firstRow = static_cast<int>(task) * kRowsPerTask;
+    const int rows = std::min(kRowsPerTask, m_rows - firstRow);
+    const size_t fetched = static_cast<size_t>(m_source.count());
+    const size_t columns = static_cast<size_t>(m_windows.xEnd() - m_windows.xBegin());
+    std::vector<float4> row(fetched);
+    std::vector<float> taps(fetched * kFourRowsFloats, 0.0f);
+    for (int r = 0; r < rows; ++r) {
+        m_source.fetch(sourceRowOfPass(firstRow + r), row.data());
+        for (size_t i = 0; i < fetched; ++i)
+            std::memcpy(&taps[i * kFourRowsFloats + 4 * static_cast<size_t>(r)], &row[i], sizeof(float4));
+    }
+    std::vector<float> sums(columns * kFourRowsFloats);
+    horizontalSums(taps.data(), m_start.data(), m_weights.data(), m_taps, static_cast<int>(columns), sums.data());
+    for (int r = 0; r < rows; ++r) {
+        float4* out = ondrelle_standin::surfaceRow(m_pass, firstRow + r) + m_windows.xBegin();
+        for (size_t c = 0; c < columns; ++c)
+            std::memcpy(&out[c], &sums[c * kFourRowsFloats + 4 * static_cast<size_t>(r)], sizeof(float4));
     }
 }
 
@@ -138,29 +211,19 @@ void LanczosVerticalRows::run(unsigned task) const
     const int taps = tapCount(scale);
     const int start = windowStart(y, scale);
     const int xBegin = m_windows.xBegin();
-    const size_t count = static_cast<size_t>(m_windows.xEnd() - xBegin);
-    std::vector<float4> sums(count, make_float4(0.0f, 0.0f, 0.0f, 0.0f));
+    const int floats = 4 * (m_windows.xEnd() - xBegin);
+    std::vector<float> sums(static_cast<size_t>(floats), 0.0f);
     float weightSum = 0.0f;
     for (int k = 0; k < taps; ++k) {
         const float w = tapWeight(y, scale, k);
         if (w == 0.0f)
             continue;
         const float4* row = ondrelle_standin::surfaceRow(m_pass, passRow(start + k, m_sourceHeight)) + xBegin;
-        for (size_t i = 0; i < count; ++i) {
-            sums[i].x += w * row[i].x;
-            sums[i].y += w * row[i].y;
-            sums[i].z += w * row[i].z;
-            sums[i].w += w * row[i].w;
-        }
+        addWeightedRow(w, &row->x, floats, sums.data());
         weightSum += w;
     }
     float4* out = ondrelle_standin::surfaceRow(m_destination, y + m_windows.shiftY()) + m_windows.shiftX() + xBegin;
-    for (size_t i = 0; i < count; ++i) {
-        const float4 sum = sums[i];
-        out[i] = weightSum == 0.0f ? sum
-                                   : make_float4(sum.x / weightSum, sum.y / weightSum, sum.z / weightSum,
-                                                 sum.w / weightSum);
-    }
+    divideRow(sums.data(), floats, weightSum, &out->x);
 }
 
 } // namespace Vexa::standin

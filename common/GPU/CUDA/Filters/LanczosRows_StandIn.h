@@ -77,16 +77,18 @@ private:
     AxisFootprints m_ys;
 };
 
-// The horizontal pass, one task per intermediate row (passRows(sourceHeight) of them).
+// The horizontal pass, one task per four intermediate rows (passRows(sourceHeight) rows).
 class LanczosHorizontalRows {
 public:
     LanczosHorizontalRows(const LanczosWindows& windows, LanczosSourceRows source, int sourceHeight,
                           cudaSurfaceObject_t pass);
 
-    unsigned count() const { return static_cast<unsigned>(m_rows); }
+    unsigned count() const;
     void run(unsigned task) const;
 
 private:
+    static constexpr int kRowsPerTask = 4;
+
     LanczosWindows m_windows;
     LanczosSourceRows m_source;
     int m_rows;
