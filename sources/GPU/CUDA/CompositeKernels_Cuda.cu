@@ -4,25 +4,44 @@
 
 #include "ImageGrid.h"
 
+namespace {
+
+__device__ __forceinline__ bool insideRect(int x, int y, const Vexa::PixelRect& r)
+{
+    return x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1;
+}
+
+// The surface's element at (x, y) inside `rect`, else 0.
+__device__ __forceinline__ float4 readInside(cudaSurfaceObject_t surface, const Vexa::PixelRect& rect, int x, int y)
+{
+    return insideRect(x, y, rect) ? surf2Dread<float4>(surface, Vexa::surfaceX(x), y, cudaBoundaryModeZero)
+                                  : make_float4(0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+} // namespace
+
 __global__ void __launch_bounds__(Vexa::kImageBlockThreads)
-    k_clearOutsideRect(int width, int height, float4* image, Vexa::PixelRect keep)
+    k_composeOverlay(int width, int height, cudaSurfaceObject_t image, Vexa::PixelRect imageRect,
+                     cudaSurfaceObject_t canvas, Vexa::PixelRect canvasRect, float4* out)
 {
     int x;
     int y;
     if (!Vexa::threadPixel(width, height, x, y))
         return;
-    if (x < keep.x0 || x >= keep.x1 || y < keep.y0 || y >= keep.y1)
-        image[Vexa::pixelIndex(x, y, width)] = make_float4(0.0f, 0.0f, 0.0f, 0.0f);
+    const float4 p = readInside(image, imageRect, x, y);
+    const float4 q = readInside(canvas, canvasRect, x, y);
+    out[Vexa::pixelIndex(x, y, width)] = make_float4(p.x + q.x, p.y + q.y, p.z + q.z, 1.0f);
 }
 
 namespace Vexa {
 
-cudaError_t launchClearOutsideRect(int width, int height, float4* image, PixelRect keep, cudaStream_t stream)
+cudaError_t launchComposeOverlay(int width, int height, cudaSurfaceObject_t image, PixelRect imageRect,
+                                 cudaSurfaceObject_t canvas, PixelRect canvasRect, float4* out, cudaStream_t stream)
 {
     if (width <= 0 || height <= 0)
         return cudaGetLastError();
-    ONDRELLE_LAUNCH_IMAGE(k_clearOutsideRect, imageGrid(width, height), imageBlock(), 0, stream, width, height, image,
-                          keep);
+    ONDRELLE_LAUNCH_IMAGE(k_composeOverlay, imageGrid(width, height), imageBlock(), 0, stream, width, height, image,
+                          imageRect, canvas, canvasRect, out);
     return cudaGetLastError();
 }
 

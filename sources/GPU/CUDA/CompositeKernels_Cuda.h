@@ -1,5 +1,6 @@
 #pragma once
-// Kernels of the overlay composites besides the resampling itself.
+// The last kernel of the overlay composites: the shrunken image and the scaled canvas added
+// into the working image.
 
 #include <cuda_runtime.h>
 
@@ -10,8 +11,11 @@ struct PixelRect {
     int x0, y0, x1, y1;
 };
 
-// k_clearOutsideRect: every pixel of the packed RGBA image outside `keep` becomes 0. Returns
+// k_composeOverlay: every pixel of the packed RGBA width × height image becomes image + canvas
+// on RGB with alpha 1, where `image` is read inside `imageRect` and `canvas` inside
+// `canvasRect`, each 0 elsewhere (the surfaces are read nowhere else). Returns
 // cudaGetLastError().
-cudaError_t launchClearOutsideRect(int width, int height, float4* image, PixelRect keep, cudaStream_t stream);
+cudaError_t launchComposeOverlay(int width, int height, cudaSurfaceObject_t image, PixelRect imageRect,
+                                 cudaSurfaceObject_t canvas, PixelRect canvasRect, float4* out, cudaStream_t stream);
 
 } // namespace Vexa

@@ -2,12 +2,12 @@
 
 #include "Errors/CudaErrorCheck.h"
 #include "GuiCurvesKernels_Cuda.h"
+#include "Filters/LanczosFilter_Cuda.h"
 #include "Kernels/SpatialKernels_Cuda.h"
 #include "Log/LogMessage.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
 
 namespace Vexa {
 
@@ -43,19 +43,45 @@ CurveCompositeGeometry curveCompositeGeometry(int width, int height, float scale
     return g;
 }
 
+namespace {
+
+// The pixels of [0, size) that a resampling writes along an axis: its outputs below `outputs`,
+// each stored `shift` further on where that lands inside.
+void storedSpan(int outputs, int shift, int size, int& begin, int& end)
+{
+    begin = std::max(0, shift);
+    end = std::min(size, outputs + shift);
+}
+
+PixelRect storedRect(int outputsX, int outputsY, float2 offset, int width, int height)
+{
+    PixelRect r{};
+    storedSpan(outputsX, static_cast<int>(offset.x), width, r.x0, r.x1);
+    storedSpan(outputsY, static_cast<int>(offset.y), height, r.y0, r.y1);
+    return r;
+}
+
+PixelRect intersection(PixelRect a, PixelRect b)
+{
+    return PixelRect{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+
+} // namespace
+
 void shrinkImageForOverlay(CompositingTextures& textures, LanczosFilter& lanczos, const CurveCompositeGeometry& g,
-                           cudaStream_t stream, int width, int height, float4* out)
+                           cudaStream_t stream, int width, int height, const float4* out)
 {
     TexSurf& full = textures.full();
     ONDRELLE_CHECK_CUDA(launchWriteBuffToSurface(width, height, out, full.surface(), stream));
     lanczos.setTransform(g.shrinkScale, g.shrinkOffset);
-    lanczos.resampleInPlace(stream, full, textures.lanczosPass().surface());
-    const std::size_t rowBytes = static_cast<std::size_t>(width) * sizeof(float4);
-    ONDRELLE_CHECK_CUDA(cudaMemcpy2DFromArrayAsync(out, rowBytes, full.array(), 0, 0, rowBytes,
-                                                   static_cast<std::size_t>(height), cudaMemcpyDeviceToDevice, stream));
-    // Clamping at the borders keeps the image's edges crisp, but every output beyond the
-    // image's footprint repeats its edge: the freed bands are cleared for the canvas.
-    ONDRELLE_CHECK_CUDA(launchClearOutsideRect(width, height, out, g.image, stream));
+    // The image is read only by the horizontal pass: the vertical one writes straight into it.
+    // What it leaves unwritten lies outside the shrunken image's rectangle, which is all the
+    // composite reads.
+    const cudaSurfaceObject_t pass = textures.lanczosPass().surface();
+    ONDRELLE_CHECK_CUDA(launchLanczosHorizontal(width, height, full.surface(), height, pass, g.shrinkScale,
+                                                g.shrinkOffset, lanczos.boundaryMode(), stream));
+    ONDRELLE_CHECK_CUDA(
+        launchLanczosVertical(width, height, height, pass, full.surface(), g.shrinkScale, g.shrinkOffset, stream));
 }
 
 void addOverlayCanvas(CompositingTextures& textures, const CurveCompositeGeometry& g, cudaTextureObject_t canvas,
@@ -63,17 +89,19 @@ void addOverlayCanvas(CompositingTextures& textures, const CurveCompositeGeometr
 {
     TexSurf& scaled = textures.largest();
     const float scale = canvasEdge > 0 ? g.canvasSide / static_cast<float>(canvasEdge) : 0.0f;
-    // Only the image's part of the m × m surface is added to the image.
-    ONDRELLE_CHECK_CUDA(launchClearSurface(width, height, scaled.surface(), stream));
     // The resampling writes output (x, y) at (x, y) + offset and skips what lands outside its
-    // launch: a launch that ends just past the canvas computes only the canvas's pixels, the
-    // rest of the surface staying clear.
+    // launch: a launch that ends just past the canvas computes only the canvas's pixels, and
+    // the composite reads only those, the rest of the surface counting as clear.
     const int extent = static_cast<int>(std::ceil(g.canvasSide)) + kLanczosReach;
     const int reachX = std::min(g.largestEdge, static_cast<int>(g.canvasOffset.x) + extent);
     const int reachY = std::min(g.largestEdge, static_cast<int>(g.canvasOffset.y) + extent);
     ONDRELLE_CHECK_CUDA(launchLanczosFromTexture(reachX, reachY, canvas, canvasEdge, textures.lanczosPass().surface(),
                                                  scaled.surface(), make_float2(scale, scale), g.canvasOffset, stream));
-    ONDRELLE_CHECK_CUDA(launchAddFilter(width, height, scaled.surface(), out, stream));
+    // The shrunken image where the resampling wrote it inside its rectangle, black around it.
+    const PixelRect image = intersection(g.image, storedRect(width, height, g.shrinkOffset, width, height));
+    const PixelRect canvasRect = storedRect(reachX, reachY, g.canvasOffset, reachX, reachY);
+    ONDRELLE_CHECK_CUDA(launchComposeOverlay(width, height, textures.full().surface(), image, scaled.surface(),
+                                             canvasRect, out, stream));
 }
 
 void runCurveComposite(CompositingTextures& textures, LanczosFilter& lanczos, cudaStream_t stream,

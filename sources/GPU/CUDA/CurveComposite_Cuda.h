@@ -31,13 +31,14 @@ struct CurveCompositeGeometry {
 // band's width, never reaching the shrunken image.
 CurveCompositeGeometry curveCompositeGeometry(int width, int height, float scaleFactor, int offsetWidth);
 
-// The two halves every overlay composite shares (the cube view's too). `out` is the working
-// image, width × height:
-// - the image resampled in place into its band, the freed bands cleared;
+// The two halves every overlay composite shares (the cube view's too), in this order. `out` is
+// the working image, width × height:
+// - the image resampled into its band of the full-size compositing texture;
 void shrinkImageForOverlay(CompositingTextures& textures, LanczosFilter& lanczos, const CurveCompositeGeometry& g,
-                           cudaStream_t stream, int width, int height, float4* out);
+                           cudaStream_t stream, int width, int height, const float4* out);
 // - a square canvas of canvasEdge texels, read through `canvas` (texel coordinates, zero outside),
-//   scaled to the geometry's side at its place and added to the colour channels (alpha 1).
+//   scaled to the geometry's side at its place; `out` becomes the shrunken image in its band,
+//   black in the freed bands, with the scaled canvas added to the colour channels (alpha 1).
 void addOverlayCanvas(CompositingTextures& textures, const CurveCompositeGeometry& g, cudaTextureObject_t canvas,
                       int canvasEdge, cudaStream_t stream, int width, int height, float4* out);
 
