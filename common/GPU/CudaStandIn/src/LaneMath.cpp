@@ -8,8 +8,9 @@
 #include <immintrin.h>
 
 #include <math.h>
-#include <stdio.h>
 #include <string.h>
+
+#include <atomic>
 
 // The vector types' alignment attributes do not matter where they are template arguments here
 // (only as the types of registers passed by value), and the templates that take them by value
@@ -27,21 +28,6 @@ using LaneFunction = Vector (*)(Vector);
 template <class Vector>
 using PairFunction = Vector (*)(Vector, Vector);
 
-// The vector forms of one width found in the C library's vector maths, or null.
-template <class Vector>
-struct VectorForms {
-    LaneFunction<Vector> exp2f = nullptr;
-    LaneFunction<Vector> log2f = nullptr;
-    LaneFunction<Vector> expf = nullptr;
-    LaneFunction<Vector> tanhf = nullptr;
-    LaneFunction<Vector> exp10f = nullptr;
-    LaneFunction<Vector> log10f = nullptr;
-    LaneFunction<Vector> logf = nullptr;
-    LaneFunction<Vector> sinf = nullptr;
-    LaneFunction<Vector> cosf = nullptr;
-    PairFunction<Vector> atan2f = nullptr;
-};
-
 void* vectorMaths()
 {
     // Opened once and kept for the life of the process (never closed: the forms are in use).
@@ -49,49 +35,18 @@ void* vectorMaths()
     return library;
 }
 
-// `prefix` is the vector-ABI name's start up to the lane count, as "_ZGVbN4".
-template <class Vector>
-VectorForms<Vector> findForms(const char* prefix)
+// The C library's vector form named `symbol` (as "_ZGVeN16v_expf"), or null.
+void* vectorForm(const char* symbol)
 {
     void* const library = vectorMaths();
-    const auto find = [&](const char* arguments, const char* name) -> void* {
-        char symbol[32];
-        ::snprintf(symbol, sizeof symbol, "%s%s_%s", prefix, arguments, name);
-        return library ? ::dlsym(library, symbol) : nullptr;
-    };
-    const auto one = [&](const char* name) { return reinterpret_cast<LaneFunction<Vector>>(find("v", name)); };
-    VectorForms<Vector> f;
-    f.exp2f = one("exp2f");
-    f.log2f = one("log2f");
-    f.expf = one("expf");
-    f.tanhf = one("tanhf");
-    f.exp10f = one("exp10f");
-    f.log10f = one("log10f");
-    f.logf = one("logf");
-    f.sinf = one("sinf");
-    f.cosf = one("cosf");
-    f.atan2f = reinterpret_cast<PairFunction<Vector>>(find("vv", "atan2f"));
-    return f;
+    return library ? ::dlsym(library, symbol) : nullptr;
 }
 
+// Each lane through the C library's function, where the vector form is missing. Always inlined
+// into functions compiled for the vector's instruction set.
 template <class Vector>
-const VectorForms<Vector>& formsOf(const char* prefix)
+__attribute__((always_inline)) inline Vector eachLane(Vector x, ScalarFunction scalar)
 {
-    static const VectorForms<Vector> forms = findForms<Vector>(prefix);
-    return forms;
-}
-
-const VectorForms<__m128>& fourLaneForms() { return formsOf<__m128>("_ZGVbN4"); }
-const VectorForms<__m256>& eightLaneForms() { return formsOf<__m256>("_ZGVdN8"); }
-const VectorForms<__m512>& sixteenLaneForms() { return formsOf<__m512>("_ZGVeN16"); }
-
-// The vector form, or each lane through the C library's function where it is missing. Always
-// inlined into the vector-ABI functions below, each compiled for its own instruction set.
-template <class Vector>
-__attribute__((always_inline)) inline Vector lanes(Vector x, LaneFunction<Vector> vector, ScalarFunction scalar)
-{
-    if (vector)
-        return vector(x);
     float each[sizeof(Vector) / sizeof(float)];
     ::memcpy(each, &x, sizeof x);
     for (float& lane : each)
@@ -101,11 +56,8 @@ __attribute__((always_inline)) inline Vector lanes(Vector x, LaneFunction<Vector
 }
 
 template <class Vector>
-__attribute__((always_inline)) inline Vector lanePairs(Vector y, Vector x, PairFunction<Vector> vector,
-                                                       ScalarPairFunction scalar)
+__attribute__((always_inline)) inline Vector eachLanePair(Vector y, Vector x, ScalarPairFunction scalar)
 {
-    if (vector)
-        return vector(y, x);
     constexpr int kLanes = sizeof(Vector) / sizeof(float);
     float ys[kLanes], xs[kLanes];
     ::memcpy(ys, &y, sizeof y);
@@ -114,6 +66,20 @@ __attribute__((always_inline)) inline Vector lanePairs(Vector y, Vector x, PairF
         ys[i] = scalar(ys[i], xs[i]);
     ::memcpy(&y, ys, sizeof y);
     return y;
+}
+
+// The function a vector-ABI name forwards to, looked up by its first call: the vector form, or
+// the lane-by-lane fallback. Until then it points at that first call's resolver, so the pointer
+// is never null and every later call is one load and one jump. Threads racing through the
+// resolver store the same value.
+template <class Function>
+Function resolvedForm(std::atomic<Function>& slot, const char* symbol, Function fallback)
+{
+    Function form = reinterpret_cast<Function>(vectorForm(symbol));
+    if (!form)
+        form = fallback;
+    slot.store(form, std::memory_order_relaxed);
+    return form;
 }
 
 } // namespace
@@ -139,21 +105,30 @@ ONDRELLE_HIDDEN float ondrelle_standin_atan2f(float y, float x);
 float ondrelle_standin_atan2f(float y, float x) { return ::atan2f(y, x); }
 
 #if defined(__x86_64__) && defined(__GNUC__)
-// The vector-ABI names the compiler calls for the declarations in lane_math.h, in the three
-// widths.
+}
+
+// One vector-ABI name in one width: the function the compiler calls for the declarations in
+// lane_math.h, its slot, the resolver that fills the slot and the lane-by-lane fallback.
+// `symbol` is the C library's name of the form, as "_ZGVeN16v_expf".
+#define ONDRELLE_VECTOR_FORM(Vector, target, form, symbol, scalar)                                                    \
+    namespace {                                                                                                       \
+    target Vector form##_eachLane(Vector x) { return eachLane(x, scalar); }                                           \
+    target Vector form##_firstCall(Vector x);                                                                         \
+    std::atomic<LaneFunction<Vector>> form##_slot{&form##_firstCall};                                                 \
+    target Vector form##_firstCall(Vector x)                                                                          \
+    {                                                                                                                 \
+        return resolvedForm<LaneFunction<Vector>>(form##_slot, symbol, &form##_eachLane)(x);                          \
+    }                                                                                                                 \
+    }                                                                                                                 \
+    extern "C" ONDRELLE_HIDDEN target Vector form(Vector x);                                                          \
+    target Vector form(Vector x) { return form##_slot.load(std::memory_order_relaxed)(x); }
+
 #define ONDRELLE_VECTOR_FORMS(name)                                                                                   \
-    ONDRELLE_HIDDEN __m128 _ZGVbN4v_ondrelle_standin_##name(__m128 x)                                                \
-    {                                                                                                                \
-        return lanes(x, fourLaneForms().name, ::name);                                                               \
-    }                                                                                                                \
-    ONDRELLE_HIDDEN __attribute__((target("avx2"))) __m256 _ZGVdN8v_ondrelle_standin_##name(__m256 x)                \
-    {                                                                                                                \
-        return lanes(x, eightLaneForms().name, ::name);                                                              \
-    }                                                                                                                \
-    ONDRELLE_HIDDEN __attribute__((target("avx512f"))) __m512 _ZGVeN16v_ondrelle_standin_##name(__m512 x)            \
-    {                                                                                                                \
-        return lanes(x, sixteenLaneForms().name, ::name);                                                            \
-    }
+    ONDRELLE_VECTOR_FORM(__m128, , _ZGVbN4v_ondrelle_standin_##name, "_ZGVbN4v_" #name, ::name)                       \
+    ONDRELLE_VECTOR_FORM(__m256, __attribute__((target("avx2"))), _ZGVdN8v_ondrelle_standin_##name,                   \
+                         "_ZGVdN8v_" #name, ::name)                                                                   \
+    ONDRELLE_VECTOR_FORM(__m512, __attribute__((target("avx512f"))), _ZGVeN16v_ondrelle_standin_##name,               \
+                         "_ZGVeN16v_" #name, ::name)
 ONDRELLE_VECTOR_FORMS(exp2f)
 ONDRELLE_VECTOR_FORMS(log2f)
 ONDRELLE_VECTOR_FORMS(expf)
@@ -164,17 +139,24 @@ ONDRELLE_VECTOR_FORMS(logf)
 ONDRELLE_VECTOR_FORMS(sinf)
 ONDRELLE_VECTOR_FORMS(cosf)
 
-ONDRELLE_HIDDEN __m128 _ZGVbN4vv_ondrelle_standin_atan2f(__m128 y, __m128 x)
-{
-    return lanePairs(y, x, fourLaneForms().atan2f, ::atan2f);
-}
-ONDRELLE_HIDDEN __attribute__((target("avx2"))) __m256 _ZGVdN8vv_ondrelle_standin_atan2f(__m256 y, __m256 x)
-{
-    return lanePairs(y, x, eightLaneForms().atan2f, ::atan2f);
-}
-ONDRELLE_HIDDEN __attribute__((target("avx512f"))) __m512 _ZGVeN16vv_ondrelle_standin_atan2f(__m512 y, __m512 x)
-{
-    return lanePairs(y, x, sixteenLaneForms().atan2f, ::atan2f);
+#define ONDRELLE_VECTOR_PAIR_FORM(Vector, target, form, symbol)                                                       \
+    namespace {                                                                                                       \
+    target Vector form##_eachLane(Vector y, Vector x) { return eachLanePair(y, x, ::atan2f); }                        \
+    target Vector form##_firstCall(Vector y, Vector x);                                                               \
+    std::atomic<PairFunction<Vector>> form##_slot{&form##_firstCall};                                                 \
+    target Vector form##_firstCall(Vector y, Vector x)                                                                \
+    {                                                                                                                 \
+        return resolvedForm<PairFunction<Vector>>(form##_slot, symbol, &form##_eachLane)(y, x);                       \
+    }                                                                                                                 \
+    }                                                                                                                 \
+    extern "C" ONDRELLE_HIDDEN target Vector form(Vector y, Vector x);                                                \
+    target Vector form(Vector y, Vector x) { return form##_slot.load(std::memory_order_relaxed)(y, x); }
+
+ONDRELLE_VECTOR_PAIR_FORM(__m128, , _ZGVbN4vv_ondrelle_standin_atan2f, "_ZGVbN4vv_atan2f")
+ONDRELLE_VECTOR_PAIR_FORM(__m256, __attribute__((target("avx2"))), _ZGVdN8vv_ondrelle_standin_atan2f,
+                          "_ZGVdN8vv_atan2f")
+ONDRELLE_VECTOR_PAIR_FORM(__m512, __attribute__((target("avx512f"))), _ZGVeN16vv_ondrelle_standin_atan2f,
+                          "_ZGVeN16vv_atan2f")
+#else
 }
 #endif
-}
