@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +37,39 @@ TEST(TF3DSatRolloff, ThresholdAtTheTopStaysFinite)
             ASSERT_LE(out, l + 1e-6f);
             ASSERT_GE(out, threshold - 1e-6f);
         }
+}
+
+// Only the non-zero hue weights are raised, three at most per hue: every summit must still get
+// exactly the power of its own weight, around every window's edges (where neighbouring windows
+// overlap) and across the hue circle.
+TEST(TF3DSatRolloff, RaisedHueWeightsAreEachSummitsOwnPower)
+{
+    std::vector<float> hues;
+    for (int i = 0; i < 200000; ++i)
+        hues.push_back(static_cast<float>(i) / 200000.0f);
+    for (int summit = 0; summit < kSummitCount; ++summit) {
+        const float centre = summitHueCentre(summit);
+        const float width = summitHueWidth(summit);
+        for (float edge : {centre - width, centre + width, centre - width + 1.0f, centre + width - 1.0f}) {
+            float h = edge;
+            for (int step = 0; step < 2000; ++step)
+                h = std::nextafter(h, -1.0f);
+            for (int step = 0; step < 4000; ++step, h = std::nextafter(h, 2.0f))
+                if (h >= 0.0f && h < 1.0f)
+                    hues.push_back(h);
+        }
+    }
+    for (const float h : hues) {
+        const RaisedHueWeights raised = raisedHueWeights(h);
+        float ranked = 0.0f;
+        forEachSummitInLoopOrder([&](int summit) {
+            const float weight = rolloffHueWeight(h, summit);
+            const float expected = spow(weight, kRolloffWeightExponent);
+            const float got = raised.of(weight, ranked);
+            ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << "hue " << h << " summit " << summit;
+        });
+        ASSERT_LE(ranked, 3.0f) << "hue " << h;
+    }
 }
 
 TEST(TF3DSatRolloff, DefaultsBarelyTouchSaturatedColoursAndLeaveTheRestExactly)

@@ -72,6 +72,41 @@ __host__ __device__ __forceinline__ float rolledOffLogSaturation(float l, float 
     return c.knee > 0.0f ? bentLogSaturation(l, c) : clippedLogSaturation(l, c);
 }
 
+// A hue in [0, 1) lies inside at most three summits' windows (neighbouring windows overlap by a
+// hair at their edges; every float hue was checked), and outside its window a summit's weight
+// is exactly 0, whose power is 0. So only the non-zero weights are raised to
+// kRolloffWeightExponent, in the loop order of the summits: the same powers of the same
+// weights, for half the powers. No branch on the hue, so kernels run it across pixels at once.
+struct RaisedHueWeights {
+    float first, second, third;
+
+    // The raised weight of the next summit in loop order, from its weight; `ranked` counts the
+    // non-zero weights met so far (0 before the first summit).
+    __host__ __device__ __forceinline__ float of(float weight, float& ranked) const
+    {
+        const float own = ranked == 0.0f ? first : (ranked == 1.0f ? second : third);
+        const bool inWindow = weight != 0.0f;
+        ranked += inWindow ? 1.0f : 0.0f;
+        return inWindow ? own : 0.0f;
+    }
+};
+
+__host__ __device__ __forceinline__ RaisedHueWeights raisedHueWeights(float h)
+{
+    float first = 0.0f, second = 0.0f, third = 0.0f;
+    float found = 0.0f;
+    forEachSummitInLoopOrder([&](int summit) {
+        // A slot takes every weight while it is the next to fill: zeros until its own.
+        const float w = rolloffHueWeight(h, summit);
+        first = found == 0.0f ? w : first;
+        second = found == 1.0f ? w : second;
+        third = found == 2.0f ? w : third;
+        found += w != 0.0f ? 1.0f : 0.0f;
+    });
+    return RaisedHueWeights{spow(first, kRolloffWeightExponent), spow(second, kRolloffWeightExponent),
+                            spow(third, kRolloffWeightExponent)};
+}
+
 // The roll-off of a switched-on block. Every summit's curve is evaluated and kept only where it
 // applies, and the round trip is made for every colour and kept only where the saturation
 // moved: no branch on the colour, so kernels run it across pixels at once. Whether a curve
@@ -81,11 +116,13 @@ __host__ __device__ __forceinline__ float3 switchedOnSaturationRolloff(float3 rg
 {
     const Spherical sp = rgbToSpherical(rgb);
     const float original = logSaturation(sp.s);
+    const RaisedHueWeights raised = raisedHueWeights(sp.h);
+    float ranked = 0.0f;
     float l = original;
     forEachSummitInLoopOrder([&](int summit) {
         const SummitSettings& s = st.summits[summit];
         const RolloffCurve c = rolloffCurve(s.satRolloffThreshold, s.satRolloff);
-        const float weight = spow(rolloffHueWeight(sp.h, summit), kRolloffWeightExponent);
+        const float weight = raised.of(rolloffHueWeight(sp.h, summit), ranked);
         const bool bends = s.enabled & (l > c.bendsAbove);
         const bool clips = s.enabled & (l > c.clipsAbove);
         const float curved = bends ? bentLogSaturation(l, c) : clippedLogSaturation(l, c);
