@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sys/stat.h>
 
 using namespace Vexa::Render;
@@ -113,6 +114,25 @@ TEST(ImageFiles, HostileInputsAreRefusedWithAReason) {
   writeImage(exr, smallImage(), SampleFormat::Float);
   std::ifstream wholeExr(exr, std::ios::binary);
   const std::string exrBytes((std::istreambuf_iterator<char>(wholeExr)), {});
+  // Uncompressed files laid out as other writers may: lines stored bottom up, or tiles.
+  const auto otherExrLayout = [&](const std::string& name, const std::function<void(OIIO::ImageSpec&)>& layout) {
+    const RgbaImage image = smallImage();
+    OIIO::ImageSpec spec(image.width, image.height, 4, OIIO::TypeDesc::FLOAT);
+    spec.attribute("compression", "none");
+    layout(spec);
+    const std::string path = folder / name;
+    const auto output = OIIO::ImageOutput::create(path);
+    EXPECT_TRUE(output && output->open(path, spec) && output->write_image(OIIO::TypeDesc::FLOAT, image.pixels.data()) &&
+                output->close());
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), {});
+  };
+  const std::string bottomUpBytes =
+      otherExrLayout("bottom-up.exr", [](OIIO::ImageSpec& spec) { spec.attribute("openexr:lineOrder", "decreasingY"); });
+  const std::string tiledBytes = otherExrLayout("tiled.exr", [](OIIO::ImageSpec& spec) {
+    spec.tile_width = 4;
+    spec.tile_height = 2;
+  });
   ASSERT_EQ(::mkfifo((folder / "fifo.exr").c_str(), 0600), 0);
 
   struct Case {
@@ -126,6 +146,8 @@ TEST(ImageFiles, HostileInputsAreRefusedWithAReason) {
       {writeBytes("wide.pfm", "PF\n16385 1\n-1.0\n" + std::string(16385 * 12, '\0')), "16384"},
       {writeBytes("cut.pfm", wholeBytes.substr(0, wholeBytes.size() / 2)), "truncated"},
       {writeBytes("cut.exr", exrBytes.substr(0, exrBytes.size() - 40)), ""},
+      {writeBytes("cut-bottom-up.exr", bottomUpBytes.substr(0, bottomUpBytes.size() - 40)), ""},
+      {writeBytes("cut-tiled.exr", tiledBytes.substr(0, tiledBytes.size() - 40)), ""},
   };
   for (const Case& c : cases) {
     std::string message;
@@ -134,6 +156,9 @@ TEST(ImageFiles, HostileInputsAreRefusedWithAReason) {
     EXPECT_THAT(message, HasSubstr(c.reason)) << c.path;
     EXPECT_GT(message.size(), ("cannot read \"" + c.path + "\": ").size() + 4) << "no reason given: " << message;
   }
+  // Whole, the other layouts read back exactly.
+  for (const char* name : {"bottom-up.exr", "tiled.exr"})
+    EXPECT_EQ(readImage(folder / name).pixels, smallImage().pixels) << name;
 }
 
 // The longest name a folder entry may have still works: the temporary name is short.

@@ -1,5 +1,6 @@
 #include "ImageFiles.h"
 
+#include "ImageReaders.h"
 #include "PfmFile.h"
 #include "RenderError.h"
 
@@ -89,7 +90,7 @@ struct WrittenImage {
 // written. The header catches a writer that stopped early on most formats; formats whose
 // writers were not watched byte for byte are decoded entirely.
 std::string verifyWritten(const std::string& path, const WrittenImage& expected) {
-  auto input = OIIO::ImageInput::open(path);
+  auto input = openImageReader(path, ExrReader::CppLibrary);
   if (!input) return "the written file cannot be read back: " + oiioReason({}, "unknown reason");
   const OIIO::ImageSpec& header = input->spec();
   if (header.width != expected.width || header.height != expected.height)
@@ -140,7 +141,8 @@ std::string encodeWithOiio(const std::string& path, const std::string& temporary
 RgbaImage readImage(const std::string& path) {
   std::uintmax_t fileSize = 0;
   requireRegularFile(path, fileSize);
-  auto input = OIIO::ImageInput::open(path);
+  PixelReader reader = openPixelReader(path);
+  const std::unique_ptr<OIIO::ImageInput>& input = reader.input;
   if (!input) throw fileError("cannot read \"" + path + "\": " + oiioReason({}, "unknown image format"));
   const OIIO::ImageSpec header = input->spec();
   checkHeader(path, *input, header, fileSize);
@@ -152,21 +154,31 @@ RgbaImage readImage(const std::string& path) {
     return fileError("cannot read \"" + path + "\": " +
                      oiioReason(input->geterror(), "the file ends early or its pixels are damaged"));
   };
+  const auto readChannels = [&](int first, int end, float* pixels) {
+    if (!input->read_image(0, 0, first, end, OIIO::TypeDesc::FLOAT, pixels)) throw readFailure();
+  };
+  const auto confirmWholeFile = [&] {
+    if (!reader.checkLastStoredChunk) return;
+    const std::string problem = lastStoredChunkProblem(path, header);
+    if (!problem.empty()) throw fileError("cannot read \"" + path + "\": the file ends early: " + problem);
+  };
   const int alpha = header.alpha_channel;
   // RGBA files, the renderer's own among them, are already in the image's layout: read in place,
   // as a frame pipeline reads a frame per render.
   if (channels == 4 && alpha == 3) {
     RgbaImage image(header.width, header.height);
-    if (!input->read_image(0, 0, 0, 4, OIIO::TypeDesc::FLOAT, image.pixels.data())) throw readFailure();
+    readChannels(0, 4, image.pixels.data());
+    confirmWholeFile();
     return image;
   }
   std::vector<float> samples(count * channels);
-  if (!input->read_image(0, 0, 0, channels, OIIO::TypeDesc::FLOAT, samples.data())) throw readFailure();
+  readChannels(0, channels, samples.data());
   std::vector<float> farAlpha;
   if (alpha >= channels && alpha < header.nchannels) {
     farAlpha.resize(count);
-    if (!input->read_image(0, 0, alpha, alpha + 1, OIIO::TypeDesc::FLOAT, farAlpha.data())) throw readFailure();
+    readChannels(alpha, alpha + 1, farAlpha.data());
   }
+  confirmWholeFile();
 
   const bool colour = channels >= 3;
   RgbaImage image(header.width, header.height);
