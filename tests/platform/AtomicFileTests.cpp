@@ -53,6 +53,26 @@ TEST(AtomicFile, ReplacesTheTargetWholeAndLeavesNoDebris)
     EXPECT_EQ(entriesIn(scratch.path()), 1u);
 }
 
+// Frame-sized contents go to the disk in whole blocks and the last partial block after them;
+// appended after a small write, the position is between blocks and ordinary writes take it all.
+TEST(AtomicFile, LargeContentsArriveWholeWhereverTheyStart)
+{
+    ScratchFolder scratch;
+    std::string frame((std::size_t(17) << 20) + 4099, '\0');
+    for (std::size_t i = 0; i < frame.size(); ++i)
+        frame[i] = static_cast<char>((i * 2654435761u) >> 13);
+    for (const std::string& before : {std::string(), std::string("header")}) {
+        const fs::path target = scratch.path() / "frame.exr";
+        AtomicFileWriter file(target.string());
+        std::string error;
+        ASSERT_TRUE(file.open(error) && file.write(before, error) && file.write(frame, error) &&
+                    file.write("tail", error) && file.commit(error, before.size() + frame.size() + 4))
+            << error;
+        EXPECT_TRUE(contentsOf(target) == before + frame + "tail") << "after " << before.size() << " bytes";
+    }
+    EXPECT_EQ(entriesIn(scratch.path()), 1u);
+}
+
 TEST(AtomicFile, FailuresKeepTheOldFileAndLeaveNoDebris)
 {
     ScratchFolder scratch;

@@ -4,11 +4,14 @@
 
 #include "TemporaryFileRegistry.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/random.h>
@@ -53,6 +56,59 @@ std::string shortExtensionOf(const std::string& name)
     if (dot == std::string::npos || dot == 0 || name.size() - dot > 6)
         return {};
     return name.substr(dot);
+}
+
+// Large files (rendered frames) go straight to the disk in whole blocks: commit() flushes the
+// file to the disk anyway, and copying a UHD frame into the page cache first costs a third of a
+// second of processor time per frame, where a direct write costs almost none.
+constexpr std::size_t kDirectWriteMinimum = std::size_t(16) << 20;
+constexpr std::size_t kDirectBlock = 4096; // a multiple of every disk's logical block
+constexpr std::size_t kDirectChunk = std::size_t(4) << 20;
+
+bool setDirectWrites(int descriptor, bool direct)
+{
+    const int flags = ::fcntl(descriptor, F_GETFL);
+    return flags >= 0 && ::fcntl(descriptor, F_SETFL, direct ? flags | O_DIRECT : flags & ~O_DIRECT) == 0;
+}
+
+// Writes whole blocks of `bytes` from the descriptor's aligned position directly and removes
+// them from `bytes`; what is left (the last partial block, or everything where the file system
+// has no direct writes) goes through ordinary writes. False with `error` on a write failure.
+bool writeWholeBlocksDirectly(int descriptor, std::string_view& bytes, std::string& error)
+{
+    if (bytes.size() < kDirectWriteMinimum)
+        return true;
+    const off_t position = ::lseek(descriptor, 0, SEEK_CUR);
+    if (position < 0 || position % static_cast<off_t>(kDirectBlock) != 0)
+        return true;
+    // Direct writes read from memory aligned like the disk's blocks: the bytes are copied there.
+    const std::unique_ptr<char, decltype(&std::free)> aligned(
+        static_cast<char*>(std::aligned_alloc(kDirectBlock, kDirectChunk)), &std::free);
+    if (!aligned || !setDirectWrites(descriptor, true))
+        return true;
+    bool written = true;
+    while (bytes.size() >= kDirectBlock) {
+        const std::size_t size = std::min(kDirectChunk, bytes.size() / kDirectBlock * kDirectBlock);
+        std::memcpy(aligned.get(), bytes.data(), size);
+        const ssize_t done = ::write(descriptor, aligned.get(), size);
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done < 0 && errno == EINVAL)
+            break; // refused before anything was written: ordinary writes take over
+        if (done < 0) {
+            error = systemReason(errno);
+            written = false;
+            break;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(done));
+        if (static_cast<std::size_t>(done) % kDirectBlock != 0)
+            break; // a short write leaves the position between blocks
+    }
+    if (!setDirectWrites(descriptor, false) && written) {
+        error = systemReason(errno);
+        return false;
+    }
+    return written;
 }
 
 } // namespace
@@ -114,6 +170,8 @@ bool AtomicFileWriter::write(std::string_view bytes, std::string& error)
         error = "the file is not open";
         return false;
     }
+    if (!writeWholeBlocksDirectly(m_descriptor, bytes, error))
+        return false;
     while (!bytes.empty()) {
         const ssize_t written = ::write(m_descriptor, bytes.data(), bytes.size());
         if (written < 0) {
