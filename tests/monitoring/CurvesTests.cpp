@@ -235,7 +235,10 @@ TEST(CurvesCanvas, HostPathDrawsTheKernelsPixels)
     extended.gui.curveExtended = true;
     OndrelleModulesSettings hidden = channels;
     hidden.gui.showCurves = false;
-    for (const OndrelleModulesSettings& s : {channels, single, extended, hidden}) {
+    // Steep curves: a line reaches many rows of its column.
+    OndrelleModulesSettings steep = channels;
+    steep.contrast = contrastOf(4.0f, 1.5f, 0.0f);
+    for (const OndrelleModulesSettings& s : {channels, single, extended, hidden, steep}) {
         for (const int n : {1, 37, 160}) {
             const Canvas kernel = draw(n, s, false);
             const Canvas hostPath = draw(n, s);

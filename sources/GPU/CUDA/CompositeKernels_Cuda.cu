@@ -4,6 +4,10 @@
 
 #include "ImageGrid.h"
 
+#if defined(ONDRELLE_GPU_STANDIN)
+#include "CompositeRows_StandIn.h"
+#endif
+
 namespace {
 
 __device__ __forceinline__ bool insideRect(int x, int y, const Vexa::PixelRect& r)
@@ -40,6 +44,14 @@ cudaError_t launchComposeOverlay(int width, int height, cudaSurfaceObject_t imag
 {
     if (width <= 0 || height <= 0)
         return cudaGetLastError();
+#if defined(ONDRELLE_GPU_STANDIN)
+    // The image is device memory, which in the stand-in is the host's.
+    if (ondrelle_standin::surfaceHoldsFloat4(image, 0, 0) && ondrelle_standin::surfaceHoldsFloat4(canvas, 0, 0) &&
+        ondrelle_standin::launchHostTasks<k_composeOverlay>(
+            "k_composeOverlay", imageGrid(width, height), imageBlock(), 0, stream,
+            standin::ComposeOverlayRows(width, height, image, imageRect, canvas, canvasRect, out)))
+        return cudaGetLastError();
+#endif
     ONDRELLE_LAUNCH_IMAGE(k_composeOverlay, imageGrid(width, height), imageBlock(), 0, stream, width, height, image,
                           imageRect, canvas, canvasRect, out);
     return cudaGetLastError();

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 namespace Vexa::standin {
@@ -66,6 +67,7 @@ std::optional<LanczosSourceRows> LanczosSourceRows::fromSurface(cudaSurfaceObjec
     rows.m_iFirst = iFirst;
     rows.m_count = iLast - iFirst + 1;
     rows.m_surface = source;
+    rows.m_surfaceWidth = static_cast<int>(s.size[0]);
     rows.m_surfaceHeight = static_cast<int>(s.size[1]);
     rows.m_mode = mode;
     for (int i = iFirst; i <= iLast; ++i)
@@ -94,10 +96,19 @@ void LanczosSourceRows::fetch(int j, float4* out) const
     }
     const int at = surfaceIndex(j, m_surfaceHeight, m_mode);
     const float4* row = at < 0 ? nullptr : ondrelle_standin::surfaceRow(m_surface, at);
-    for (int k = 0; k < m_count; ++k) {
-        const int column = m_columns[static_cast<size_t>(k)];
-        out[k] = row && column >= 0 ? row[column] : make_float4(0.0f, 0.0f, 0.0f, 0.0f);
+    const float4 zero = make_float4(0.0f, 0.0f, 0.0f, 0.0f);
+    if (!row) {
+        std::fill(out, out + m_count, zero);
+        return;
     }
+    // The columns inside the surface are one run of its row; those outside read an edge or 0.
+    const int insideBegin = std::clamp(-m_iFirst, 0, m_count);
+    const int insideEnd = std::clamp(m_surfaceWidth - m_iFirst, insideBegin, m_count);
+    for (int k = 0; k < insideBegin; ++k)
+        out[k] = m_columns[static_cast<size_t>(k)] >= 0 ? row[m_columns[static_cast<size_t>(k)]] : zero;
+    std::copy(row + m_iFirst + insideBegin, row + m_iFirst + insideEnd, out + insideBegin);
+    for (int k = insideEnd; k < m_count; ++k)
+        out[k] = m_columns[static_cast<size_t>(k)] >= 0 ? row[m_columns[static_cast<size_t>(k)]] : zero;
 }
 
 LanczosHorizontalRows::LanczosHorizontalRows(const LanczosWindows& windows, LanczosSourceRows source,
@@ -184,14 +195,26 @@ void LanczosHorizontalRows::run(unsigned task) const
     const int rows = std::min(kRowsPerTask, m_rows - firstRow);
     const size_t fetched = static_cast<size_t>(m_source.count());
     const size_t columns = static_cast<size_t>(m_windows.xEnd() - m_windows.xBegin());
-    std::vector<float4> row(fetched);
-    std::vector<float> taps(fetched * kFourRowsFloats, 0.0f);
+    // A worker's buffers, kept from task to task (behind one pointer: the bundle's thread-local
+    // block must stay small); the lanes of rows past the last are summed from whatever they
+    // hold and never stored.
+    struct Buffers {
+        std::vector<float4> row;
+        std::vector<float> taps;
+        std::vector<float> sums;
+    };
+    static thread_local std::unique_ptr<Buffers> buffers;
+    if (!buffers)
+        buffers = std::make_unique<Buffers>();
+    auto& [row, taps, sums] = *buffers;
+    row.resize(fetched);
+    taps.resize(fetched * kFourRowsFloats);
+    sums.resize(columns * kFourRowsFloats);
     for (int r = 0; r < rows; ++r) {
         m_source.fetch(sourceRowOfPass(firstRow + r), row.data());
         for (size_t i = 0; i < fetched; ++i)
             std::memcpy(&taps[i * kFourRowsFloats + 4 * static_cast<size_t>(r)], &row[i], sizeof(float4));
     }
-    std::vector<float> sums(columns * kFourRowsFloats);
     horizontalSums(taps.data(), m_start.data(), m_weights.data(), m_taps, static_cast<int>(columns), sums.data());
     for (int r = 0; r < rows; ++r) {
         float4* out = ondrelle_standin::surfaceRow(m_pass, firstRow + r) + m_windows.xBegin();

@@ -69,6 +69,7 @@ private:
     // A surface: its element per column (−1: zero), its height and boundary mode.
     cudaSurfaceObject_t m_surface = 0;
     std::vector<int> m_columns;
+    int m_surfaceWidth = 0;
     int m_surfaceHeight = 0;
     cudaSurfaceBoundaryMode m_mode = cudaBoundaryModeZero;
     // A texture: its footprints.
