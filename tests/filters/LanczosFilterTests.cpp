@@ -2,7 +2,6 @@
 
 #include "Filters/LanczosFilter_Cuda.h"
 #include "Filters/LanczosMath.h"
-#include "Filters/SpatialFilterPool_Cuda.h"
 
 #include <algorithm>
 #include <array>
@@ -171,10 +170,9 @@ TEST_F(FilterTest, LanczosTwoPassesMatchTheDirectWindowSum)
 TEST_F(FilterTest, LanczosAtScaleOneCopiesThroughTheSurface)
 {
     const Image in = patterned(37, 11);
-    Vexa::CudaSpatialFilterPool pool(kDevice);
     TexSurf image(kDevice, 37, 11, 4);
     upload(in, image);
-    LanczosFilter filter(kDevice, pool, 37, 11, make_float2(1, 1));
+    LanczosFilter filter(kDevice, 37, 11, make_float2(1, 1));
     const TexSurf pass = passFor(37, 11);
     filter.resampleInPlace(nullptr, image, pass.surface());
     EXPECT_EQ(cudaGetLastError(), cudaSuccess);
@@ -189,8 +187,7 @@ TEST_F(FilterTest, LanczosFromATextureAtScaleOneGivesTheFourTexelMean)
     const TexSurf source(kDevice, width, height, 4, cudaAddressModeBorder, false);
     const TexSurf target(kDevice, width, height, 4);
     upload(in, source);
-    Vexa::CudaSpatialFilterPool pool(kDevice);
-    LanczosFilter filter(kDevice, pool, width, height, make_float2(1, 1));
+    LanczosFilter filter(kDevice, width, height, make_float2(1, 1));
     const TexSurf pass = passFor(width, height);
     filter.resample(nullptr, source.texture(), target.surface(), pass.surface());
     EXPECT_EQ(cudaGetLastError(), cudaSuccess);
@@ -220,8 +217,7 @@ TEST_F(FilterTest, LanczosWindowHoldsEveryTapThatCanWeigh)
         in.at(impulseAt, 0) = make_float4(1, 1, 1, 1);
         TexSurf image(kDevice, width, 1, 4);
         upload(in, image);
-        Vexa::CudaSpatialFilterPool pool(kDevice);
-        LanczosFilter filter(kDevice, pool, width, 1, make_float2(0.5f, 1.0f), 4, cudaBoundaryModeZero);
+            LanczosFilter filter(kDevice, width, 1, make_float2(0.5f, 1.0f), 4, cudaBoundaryModeZero);
         const TexSurf pass = passFor(width, 1);
         filter.resampleInPlace(nullptr, image, pass.surface());
         return download(image).at(outputX, 0).x;
@@ -234,10 +230,9 @@ TEST_F(FilterTest, LanczosSkipsDestinationsOutsideTheImage)
 {
     constexpr int width = 12, height = 5;
     const Image in = patterned(width, height);
-    Vexa::CudaSpatialFilterPool pool(kDevice);
     TexSurf image(kDevice, width, height, 4);
     upload(in, image);
-    LanczosFilter filter(kDevice, pool, width, height, make_float2(1, 1));
+    LanczosFilter filter(kDevice, width, height, make_float2(1, 1));
     filter.setTransform(make_float2(1, 1), make_float2(3.7f, -1.2f));
     const TexSurf pass = passFor(width, height);
     filter.resampleInPlace(nullptr, image, pass.surface());

@@ -21,7 +21,7 @@ DeviceFilters::DeviceFilters(int device, int width, int height, const OndrelleMo
       m_lutGaussian(device, tableSize, tableSize, tableSize, kTableSmoothingSigma),
       m_blurSurface(device, width, height, kFourChannels),
       m_scratchLut(device, tableSize, tableSize, tableSize, kFourChannels),
-      m_lanczos(device, m_pool, width, height, make_float2(1.0f, 1.0f), kFourChannels, cudaBoundaryModeClamp)
+      m_lanczos(device, width, height, make_float2(1.0f, 1.0f), kFourChannels, cudaBoundaryModeClamp)
 {
 }
 
@@ -29,7 +29,6 @@ DeviceFilters::~DeviceFilters()
 {
     m_gaussian3D.release(m_pool);
     m_gaussianFx.release(m_pool);
-    m_lanczos.release(m_pool);
     m_pool.releaseAll();
     GaussianFilterLUT::releaseDeviceVolumes(m_device);
 }
@@ -38,12 +37,11 @@ void DeviceFilters::resize(int width, int height)
 {
     m_gaussian3D.release(m_pool);
     m_gaussianFx.release(m_pool);
-    m_lanczos.release(m_pool);
     m_pool.purge();
     m_blurSurface.resize(m_device, width, height, kFourChannels);
     m_gaussian3D.resize(m_pool, width, height);
     m_gaussianFx.resize(m_pool, width, height);
-    m_lanczos.resize(m_pool, width, height, cudaBoundaryModeClamp);
+    m_lanczos.resize(width, height, cudaBoundaryModeClamp);
 }
 
 void DeviceFilters::followSigmas(const OndrelleModulesSettings& settings)

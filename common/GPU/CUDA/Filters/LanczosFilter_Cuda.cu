@@ -4,7 +4,6 @@
 #include "Filters/LanczosMath.h"
 #include "Kernels/ImageGrid.h"
 #include "Kernels/SpatialKernels_Cuda.h"
-#include "Log/LogMessage.h"
 
 #include <OndrelleLaunch.h>
 
@@ -193,7 +192,7 @@ cudaError_t launchLanczosFromTexture(int width, int height, cudaTextureObject_t 
     return launchLanczosVertical(width, height, sourceHeight, pass, destination, scale, offset, stream);
 }
 
-LanczosFilter::LanczosFilter(int device, ISpatialFilterPool& pool, int width, int height, float2 scale, int channels,
+LanczosFilter::LanczosFilter(int device, int width, int height, float2 scale, int channels,
                              cudaSurfaceBoundaryMode boundaryMode)
     : m_device(device), m_width(width), m_height(height), m_channels(channels), m_scale(make_float2(1.0f, 1.0f)),
       m_offset(make_float2(0.0f, 0.0f)), m_boundaryMode(boundaryMode)
@@ -201,22 +200,14 @@ LanczosFilter::LanczosFilter(int device, ISpatialFilterPool& pool, int width, in
     if (channels != kFourChannels)
         throw std::invalid_argument("Lanczos filters are built for four channels, not " + std::to_string(channels));
     setTransform(scale, m_offset);
-    acquireSet(pool);
 }
 
-void LanczosFilter::resize(ISpatialFilterPool& pool, int width, int height, cudaSurfaceBoundaryMode boundaryMode)
+void LanczosFilter::resize(int width, int height, cudaSurfaceBoundaryMode boundaryMode)
 {
-    if (m_set) {
-        m_set.reset();
-        pool.requestPurge();
-    }
     m_width = width;
     m_height = height;
     m_boundaryMode = boundaryMode;
-    acquireSet(pool);
 }
-
-void LanczosFilter::release(ISpatialFilterPool&) { m_set.reset(); }
 
 void LanczosFilter::setTransform(float2 scale, float2 offset)
 {
@@ -226,20 +217,8 @@ void LanczosFilter::setTransform(float2 scale, float2 offset)
     m_offset = offset;
 }
 
-void LanczosFilter::acquireSet(ISpatialFilterPool& pool)
-{
-    m_set = pool.acquire(SpatialBufferKey{m_width, m_height, spatialFormatForChannels(m_channels)}, false);
-    if (!m_set) {
-        const char* const message = "Failed to acquire Lanczos buffer set";
-        logMessage(message, LogLevel::error);
-        throw std::runtime_error(message);
-    }
-}
-
 void LanczosFilter::resampleInPlace(cudaStream_t stream, TexSurf& image, cudaSurfaceObject_t pass)
 {
-    if (!m_set)
-        throw std::logic_error("Lanczos filter used after its buffer set was released");
     if (image.width() != m_width || image.height() != m_height)
         throw std::invalid_argument("Lanczos filter image is " + std::to_string(image.width()) + "x" +
                                     std::to_string(image.height()) + ", the filter " + std::to_string(m_width) + "x" +

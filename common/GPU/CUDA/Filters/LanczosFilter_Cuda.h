@@ -3,26 +3,21 @@
 // overlays into the image. The resampling runs in two separable passes, along the rows into an
 // intermediate surface, then down its columns.
 
-#include "Filters/SpatialFilterPool_Cuda.h"
 #include "Textures/TexSurf_Cuda.h"
 
 #include <cuda_runtime.h>
-
-#include <memory>
 
 namespace Vexa {
 
 class LanczosFilter {
 public:
-    // Acquires the pool's set for the size (main buffer only); an empty answer from the pool is
-    // logged and thrown as std::runtime_error. Only four channels are built. `boundaryMode`
-    // decides what surface reads outside the source give: clamp (the edge) or zero.
-    LanczosFilter(int device, ISpatialFilterPool& pool, int width, int height, float2 scale, int channels = 4,
+    // Only four channels are built (std::invalid_argument otherwise). `boundaryMode` decides
+    // what surface reads outside the source give: clamp (the edge) or zero. The filter holds no
+    // memory: the caller passes the images and the passes' intermediate.
+    LanczosFilter(int device, int width, int height, float2 scale, int channels = 4,
                   cudaSurfaceBoundaryMode boundaryMode = cudaBoundaryModeClamp);
 
-    void resize(ISpatialFilterPool& pool, int width, int height, cudaSurfaceBoundaryMode boundaryMode);
-    // Drops this filter's hold on its buffer set; resampleInPlace() needs a resize() afterwards.
-    void release(ISpatialFilterPool& pool);
+    void resize(int width, int height, cudaSurfaceBoundaryMode boundaryMode);
     // Scales must be positive and finite (std::invalid_argument otherwise).
     void setTransform(float2 scale, float2 offset);
 
@@ -43,8 +38,6 @@ public:
     cudaSurfaceBoundaryMode boundaryMode() const { return m_boundaryMode; }
 
 private:
-    void acquireSet(ISpatialFilterPool& pool);
-
     int m_device;
     int m_width;
     int m_height;
@@ -52,7 +45,6 @@ private:
     float2 m_scale;
     float2 m_offset;
     cudaSurfaceBoundaryMode m_boundaryMode;
-    std::shared_ptr<ISpatialBufferSet> m_set;
 };
 
 // Resampling of a source `sourceHeight` rows high into a width × height output: output pixel
