@@ -29,6 +29,10 @@ __host__ __device__ __forceinline__ float3 kRSummits(int k)
 struct CubeEdge {
     float alpha; // saturation of the edge point Q
     float beta;  // angle in radians between the grey axis and Q, seen from white
+    // Sine and cosine of the hue's angle around the grey axis, wrapAngle(2 pi h), for the way
+    // back to RGB at the same hue.
+    float sinHue;
+    float cosHue;
 };
 
 // Angle at the first end of a triangle whose sides are `near`, `far` and the grey axis √3.
@@ -57,6 +61,8 @@ __host__ __device__ __forceinline__ CubeEdge cubeEdgeAtHue(float h)
     CubeEdge edge;
     edge.alpha = kSaturationScale * angleAgainstGreyAxis(fromBlack, fromWhite);
     edge.beta = angleAgainstGreyAxis(fromWhite, fromBlack);
+    edge.sinHue = sinPsi;
+    edge.cosHue = cosPsi;
     return edge;
 }
 

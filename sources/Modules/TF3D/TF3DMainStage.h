@@ -52,7 +52,9 @@ __host__ __device__ __forceinline__ float3 mainStage(float3 rgb, const TF3DSetti
     colorBoostAndDensity(sp, w, st);
     summitBleach(sp, w, st);
 
-    return summitHueShift(sphericalToRgb(sp), st, w.soft[kSummitRed]);
+    // The controls above change radius and saturation only: the colour goes back to RGB at the
+    // hue the cube edge was found for, with that hue's sine and cosine.
+    return summitHueShift(sphericalAtDirectionToRgb(sp.n, sp.s, edge.sinHue, edge.cosHue), st, w.soft[kSummitRed]);
 }
 
 } // namespace Vexa::tf3d

@@ -60,13 +60,20 @@ __host__ __device__ __forceinline__ Spherical rgbToSpherical(float3 c)
     return out;
 }
 
-// The colour at radius n, saturation s and angle phi (in [-pi, pi)) around the grey axis.
-__host__ __device__ __forceinline__ float3 sphericalAtAngleToRgb(float n, float s, float phi)
+// The colour at radius n, saturation s and the angle around the grey axis whose sine and cosine
+// are given.
+__host__ __device__ __forceinline__ float3 sphericalAtDirectionToRgb(float n, float s, float sinPhi, float cosPhi)
 {
     const float r = n / kRadiusScale;
     const float theta = maxNumber(s, 0.0f) / kSaturationScale;
     const float chroma = r * sinLanes(theta);
-    return rotatedToRgb(make_float3(chroma * cosLanes(phi), chroma * sinLanes(phi), r * cosLanes(theta)));
+    return rotatedToRgb(make_float3(chroma * cosPhi, chroma * sinPhi, r * cosLanes(theta)));
+}
+
+// The colour at radius n, saturation s and angle phi (in [-pi, pi)) around the grey axis.
+__host__ __device__ __forceinline__ float3 sphericalAtAngleToRgb(float n, float s, float phi)
+{
+    return sphericalAtDirectionToRgb(n, s, sinLanes(phi), cosLanes(phi));
 }
 
 __host__ __device__ __forceinline__ float3 sphericalToRgb(Spherical sp)
