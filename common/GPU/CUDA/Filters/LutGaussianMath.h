@@ -32,15 +32,16 @@ __host__ __device__ inline float weight(int t, float sigma)
     return expf(-(x * x) / (2.0f * sigma * sigma)) * kInverseSqrtTwoPi / sigma;
 }
 
-// The node's new value from its smoothed colour c′ and smoothed luminance Y′.
+// The node's new value from its smoothed colour c′ and smoothed luminance Y′. Both values are
+// computed and one is picked, without a branch, so a row of nodes can run it at once.
 __host__ __device__ inline float4 rescaleToLuminance(float4 smoothedColour, float smoothedLuminance)
 {
     const float y = luminance(smoothedColour);
-    if (y > kDarkLuminance) {
-        const float scale = smoothedLuminance / y;
-        return make_float4(smoothedColour.x * scale, smoothedColour.y * scale, smoothedColour.z * scale, 1.0f);
-    }
-    return make_float4(smoothedLuminance, smoothedLuminance, smoothedLuminance, 1.0f);
+    const bool coloured = y > kDarkLuminance;
+    const float scale = smoothedLuminance / y;
+    return make_float4(coloured ? smoothedColour.x * scale : smoothedLuminance,
+                       coloured ? smoothedColour.y * scale : smoothedLuminance,
+                       coloured ? smoothedColour.z * scale : smoothedLuminance, 1.0f);
 }
 
 // Node index along an axis of n nodes, mirrored beyond the ends as a mirror-addressed texture

@@ -55,6 +55,22 @@ addTap(const float4* __restrict__ samples, int n, int t, float w, const int* __r
     }
 }
 
+// Every node of a row from its sums: the colour sums over the weights within its colour radius,
+// rescaled to the luminance sum over every tap's weight.
+__attribute__((target_clones("avx512f", "avx2", "default"))) void
+finishRow(int n, const float* __restrict__ colourWeightsWithin, float lumaWeights, const int* __restrict__ colourRadius,
+          const float* __restrict__ luma, const float* __restrict__ red, const float* __restrict__ green,
+          const float* __restrict__ blue, float4* __restrict__ out)
+{
+#pragma omp simd
+    for (int i = 0; i < n; ++i) {
+        const float colourWeights = colourWeightsWithin[colourRadius[i]];
+        const float4 smoothedColour =
+            make_float4(red[i] / colourWeights, green[i] / colourWeights, blue[i] / colourWeights, 1.0f);
+        out[i] = rescaleToLuminance(smoothedColour, luma[i] / lumaWeights);
+    }
+}
+
 } // namespace
 
 LutGaussianPassRows::LutGaussianPassRows(int axis, int sizeX, int sizeY, int sizeZ, cudaSurfaceObject_t source,
@@ -105,8 +121,12 @@ void LutGaussianPassRows::runRow(int j, int k) const
         s.colourRadius[i] = std::min(r, greyDistance(i, j, k));
     }
     if (m_axis == 0) {
+        // The row itself in the middle, mirrored nodes only beyond its ends.
         const float4* const row = surfaceRow(m_source, j, k);
-        for (int p = -r; p < n + r; ++p)
+        std::copy(row, row + n, s.mirrored.begin() + r);
+        for (int p = -r; p < 0; ++p)
+            s.mirrored[static_cast<std::size_t>(p + r)] = row[mirrorIndex(p, n)];
+        for (int p = n; p < n + r; ++p)
             s.mirrored[static_cast<std::size_t>(p + r)] = row[mirrorIndex(p, n)];
     }
     // Node i's sample at tap offset d, for every i of the row.
@@ -123,13 +143,8 @@ void LutGaussianPassRows::runRow(int j, int k) const
             addTap(samplesAt(side * t), n, t, w, s.colourRadius.data(), s.luma.data(), s.red.data(), s.green.data(),
                    s.blue.data());
     }
-    float4* const out = surfaceRow(m_destination, j, k);
-    for (int i = 0; i < n; ++i) {
-        const float colourWeights = m_colourWeights[static_cast<std::size_t>(s.colourRadius[i])];
-        const float4 smoothedColour =
-            make_float4(s.red[i] / colourWeights, s.green[i] / colourWeights, s.blue[i] / colourWeights, 1.0f);
-        out[i] = rescaleToLuminance(smoothedColour, s.luma[i] / m_lumaWeights);
-    }
+    finishRow(n, m_colourWeights.data(), m_lumaWeights, s.colourRadius.data(), s.luma.data(), s.red.data(),
+              s.green.data(), s.blue.data(), surfaceRow(m_destination, j, k));
 }
 
 } // namespace Vexa::standin
