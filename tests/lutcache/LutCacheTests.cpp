@@ -254,6 +254,31 @@ TEST_F(LutCacheTest, TablesGoOnlyAfterTheFreeGuardOncePerRender)
     EXPECT_EQ(guards, 3) << "and so does the expired pending table, freed a render later";
 }
 
+// A table freed behind the guard is kept for the next miss, which builds into it without an
+// allocation (one that would fail here); an idle cache frees it with its expired entries.
+TEST_F(LutCacheTest, TheNextMissBuildsIntoAFreedTable)
+{
+    TF3DSettings unmatched = look(0.5f);
+    unmatched.globalLowSat = std::numeric_limits<float>::quiet_NaN();
+    nextRender();
+    const TexSurf3D* replaced = request(unmatched);
+    request(unmatched); // the first pending table retires
+    nextRender();
+    ondrelle_standin::hooks::failNextAllocations(1);
+    const TexSurf3D* table = request(look(2.0f));
+    EXPECT_EQ(table, replaced);
+    EXPECT_NEAR(valueOf(table), 2.0f, 1e-6f);
+    ondrelle_standin::hooks::failNextAllocations(0);
+
+    request(unmatched); // retires the pending table again: the spare from the next render on
+    for (int i = 0; i < 127; ++i)
+        nextRender();
+    EXPECT_EQ(m_cache.entryCount(), 0u);
+    ondrelle_standin::hooks::failNextAllocations(1);
+    EXPECT_THROW(request(look(3.0f)), Vexa::CudaMemoryException) << "the spare went with the expired tables";
+    cudaGetLastError();
+}
+
 TEST_F(LutCacheTest, AFailedTableAllocationLeavesTheCacheAsItWas)
 {
     nextRender();

@@ -21,8 +21,8 @@ void TF3DLutCache::tick()
 {
     ++m_renderCounter;
     m_freeGuarded = false;
-    if (!m_retired.empty())
-        guardFree();
+    for (auto& lut : m_retired)
+        release(std::move(lut));
     m_retired.clear();
 }
 
@@ -33,12 +33,32 @@ void TF3DLutCache::guardFree()
     m_freeGuarded = true;
 }
 
+void TF3DLutCache::release(std::unique_ptr<TexSurf3D> lut)
+{
+    if (!lut)
+        return;
+    guardFree();
+    const bool cacheSize = lut->width() == m_lutSize && lut->height() == m_lutSize && lut->depth() == m_lutSize;
+    if (!m_spare && cacheSize) {
+        m_spare = std::move(lut);
+        m_spareSince = m_renderCounter;
+    }
+}
+
+std::unique_ptr<TexSurf3D> TF3DLutCache::newTable(int device, int size)
+{
+    if (m_spare && m_spare->device() == device && m_spare->width() == size && m_spare->height() == size &&
+        m_spare->depth() == size)
+        return std::move(m_spare);
+    return std::make_unique<TexSurf3D>(device, size, size, size, kFourChannels);
+}
+
 void TF3DLutCache::sweep()
 {
     bool removed = false;
     for (auto it = m_entries.begin(); it != m_entries.end();) {
         if (m_renderCounter - it->second.lastUsed >= kExpireAfterIdleRenders) {
-            guardFree();
+            release(std::move(it->second.lut));
             it = m_entries.erase(it);
             ++m_statistics.expirations;
             removed = true;
@@ -48,6 +68,9 @@ void TF3DLutCache::sweep()
     }
     if (m_pending.lut && m_renderCounter - m_pending.lastUsed >= kExpireAfterIdleRenders)
         retirePending();
+    // The spare was freed behind the guard already; an idle cache gives its memory back.
+    if (m_spare && m_renderCounter - m_spareSince >= kExpireAfterIdleRenders)
+        m_spare.reset();
     if (removed)
         publishCount();
 }
@@ -58,6 +81,7 @@ const TexSurf3D* TF3DLutCache::getLut(cudaStream_t stream, int device, TexSurf3D
 {
     if (size != m_lutSize) {
         retireAllTables();
+        m_spare.reset();
         m_lutSize = size;
     }
     const LutKey key = lutKeyOf(settings);
@@ -76,7 +100,7 @@ const TexSurf3D* TF3DLutCache::getLut(cudaStream_t stream, int device, TexSurf3D
 
     std::unique_ptr<TexSurf3D> lut;
     try {
-        lut = std::make_unique<TexSurf3D>(device, size, size, size, kFourChannels);
+        lut = newTable(device, size);
     } catch (const std::bad_alloc&) {
         logMessage("[Smoothing Cache] ERROR: Failed to allocate LUT texture!", LogLevel::error);
         return nullptr;
@@ -133,7 +157,7 @@ bool TF3DLutCache::makeRoom()
             oldest = it;
     if (m_renderCounter - oldest->second.lastUsed < kEvictAfterIdleRenders)
         return false;
-    guardFree();
+    release(std::move(oldest->second.lut));
     m_entries.erase(oldest);
     ++m_statistics.evictions;
     publishCount();
@@ -174,6 +198,7 @@ void TF3DLutCache::clear()
 {
     m_pending = PendingLut{};
     m_retired.clear();
+    m_spare.reset();
     m_entries.clear();
     m_statistics = LutCacheStatistics{};
     smoothedTableCount().exchange(0);

@@ -54,7 +54,9 @@ public:
     void setFreeGuard(FreeGuard guard) { m_freeGuard = std::move(guard); }
 
     // Once per render, before sweep(). Tables retired during the previous render are freed
-    // here: the previous render's queued stages are the last that may read them.
+    // here: the previous render's queued stages are the last that may read them. One freed table
+    // of the cache's size is kept as the spare the next miss builds into, which spares it a fresh
+    // allocation (on the CUDA stand-in, 32 MB of pages faulted in and cleared).
     void tick();
     // Drops every entry unused for kExpireAfterIdleRenders renders.
     void sweep();
@@ -67,7 +69,7 @@ public:
     const TexSurf3D* getLut(cudaStream_t stream, int device, TexSurf3D& scratchLattice, GaussianFilterLUT& lutFilter,
                             const TF3DSettings& settings, int size, const TableBuilder& build);
 
-    // Frees every table (cached, pending, retired), zeroes the statistics and the process-wide
+    // Frees every table (cached, pending, retired, spare), zeroes the statistics and the process-wide
     // count. The render counter goes on. For the release of the pipeline's GPU buffers.
     void clear();
 
@@ -99,12 +101,18 @@ private:
     void retireAllTables();
     void publishCount() const;
     void guardFree();
+    // Frees `lut` behind the guard, keeping it as the spare when there is none of its size.
+    void release(std::unique_ptr<TexSurf3D> lut);
+    std::unique_ptr<TexSurf3D> newTable(int device, int size);
 
     std::unordered_map<LutKey, LutEntry, LutKeyHash> m_entries;
     std::uint32_t m_renderCounter = 0;
     int m_lutSize = kLatticeSize;
     PendingLut m_pending;
     std::vector<std::unique_ptr<TexSurf3D>> m_retired;
+    // A freed table no queued work reads any more, and the render it was freed in.
+    std::unique_ptr<TexSurf3D> m_spare;
+    std::uint32_t m_spareSince = 0;
     LutCacheStatistics m_statistics;
     FreeGuard m_freeGuard;
     bool m_freeGuarded = false; // the guard ran during this render
