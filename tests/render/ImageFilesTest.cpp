@@ -117,21 +117,21 @@ TEST(ImageFiles, HostileInputsAreRefusedWithAReason) {
   // Uncompressed files laid out as other writers may: lines stored bottom up, or tiles.
   const auto otherExrLayout = [&](const std::string& name, const std::function<void(OIIO::ImageSpec&)>& layout) {
     const RgbaImage image = smallImage();
-    OIIO::ImageSpec spec(image.width, image.height, 4, OIIO::TypeDesc::FLOAT);
-    spec.attribute("compression", "none");
-    layout(spec);
+    OIIO::ImageSpec header(image.width, image.height, 4, OIIO::TypeDesc::FLOAT);
+    header.attribute("compression", "none");
+    layout(header);
     const std::string path = folder / name;
     const auto output = OIIO::ImageOutput::create(path);
-    EXPECT_TRUE(output && output->open(path, spec) && output->write_image(OIIO::TypeDesc::FLOAT, image.pixels.data()) &&
+    EXPECT_TRUE(output && output->open(path, header) && output->write_image(OIIO::TypeDesc::FLOAT, image.pixels.data()) &&
                 output->close());
     std::ifstream file(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(file)), {});
   };
   const std::string bottomUpBytes =
-      otherExrLayout("bottom-up.exr", [](OIIO::ImageSpec& spec) { spec.attribute("openexr:lineOrder", "decreasingY"); });
-  const std::string tiledBytes = otherExrLayout("tiled.exr", [](OIIO::ImageSpec& spec) {
-    spec.tile_width = 4;
-    spec.tile_height = 2;
+      otherExrLayout("bottom-up.exr", [](OIIO::ImageSpec& header) { header.attribute("openexr:lineOrder", "decreasingY"); });
+  const std::string tiledBytes = otherExrLayout("tiled.exr", [](OIIO::ImageSpec& header) {
+    header.tile_width = 4;
+    header.tile_height = 2;
   });
   ASSERT_EQ(::mkfifo((folder / "fifo.exr").c_str(), 0600), 0);
 
