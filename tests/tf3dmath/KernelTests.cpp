@@ -92,14 +92,20 @@ TEST(TF3DKernels, PrepFillsTheLatticeWithTheTransformation)
     }
 }
 
-// The stand-in builds the lattice by rows of nodes; every node must be the kernel's own, bit for
-// bit, for the default look, a random look with every block on and random looks with blocks off.
+// The stand-in builds the lattice by rows of nodes, several nodes at once through T's lane form
+// unless the enhance stage acts; every node must be the kernel's own, bit for bit, for the
+// default look, a random look with every block on and random looks with blocks off, with and
+// without the enhance stage.
 TEST(TF3DKernels, PrepHostPathGivesTheKernelsOwnBits)
 {
     std::mt19937 rng(91);
     std::vector<TF3DSettings> looks = {makeDefaultTF3DSettings(), lookForKernels()};
     for (int i = 0; i < 3; ++i)
         looks.push_back(testing::randomTF3DSettings(rng));
+    for (int i = 0; i < 3; ++i) {
+        looks.push_back(testing::randomTF3DSettings(rng));
+        looks.back().enhanceEnabled = 0;
+    }
     for (size_t look = 0; look < looks.size(); ++look) {
         SCOPED_TRACE("look " + std::to_string(look));
         const auto run = [&](bool hostPaths) {

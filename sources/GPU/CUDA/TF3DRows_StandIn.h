@@ -2,8 +2,8 @@
 // The CUDA stand-in's host paths of the 3D stage's lattice kernels. Stand-in builds only.
 //
 // k_TF3DMainModule_Prep: the lattice's nodes a row at a time, without the threads of a card's
-// 10 × 10 × 10 blocks. The loop over a row's nodes is marked for vectorisation, but T's branches
-// and its library calls keep it scalar: T is still evaluated one node at a time.
+// 10 × 10 × 10 blocks, several nodes at once through T's lane form (TF3DNodeLanes_StandIn.h);
+// looks whose enhance stage acts take T one node at a time.
 //
 // k_TF3DMainModule_Exec: on a card the few pixels that hand over to T itself cost their warp a
 // little; here T's inlined body would keep the whole loop over a row scalar. So each row runs
@@ -20,6 +20,7 @@
 
 #include "../../Modules/TF3D/TF3DLattice.h"
 #include "../../Modules/TF3D/TF3DSettings.h"
+#include "TF3DNodeLanes_StandIn.h"
 
 #include <cstddef>
 #include <vector>
@@ -79,7 +80,7 @@ class LatticePrepRows {
 public:
     // `lut` must be exactly latticeSize³ float4 elements (latticeSurfaceFits).
     LatticePrepRows(int latticeSize, cudaSurfaceObject_t lut, const TF3DSettings& settings)
-        : m_size(latticeSize), m_lut(lut), m_settings(settings)
+        : m_size(latticeSize), m_lut(lut), m_settings(settings), m_lanes(nodeLanesHandle(settings))
     {
     }
 
@@ -89,13 +90,16 @@ public:
     {
         const int j = static_cast<int>(task % static_cast<unsigned>(m_size));
         const int k = static_cast<int>(task / static_cast<unsigned>(m_size));
-        detail::latticeNodeRow(j, k, m_size, m_settings, ondrelle_standin::surfaceRow(m_lut, j, k));
+        float4* const row = ondrelle_standin::surfaceRow(m_lut, j, k);
+        if (!m_lanes || !latticeNodeRowLanes(j, k, m_size, m_settings, row))
+            detail::latticeNodeRow(j, k, m_size, m_settings, row);
     }
 
 private:
     int m_size;
     cudaSurfaceObject_t m_lut;
     const TF3DSettings& m_settings;
+    bool m_lanes;
 };
 
 inline bool latticeSurfaceFits(cudaSurfaceObject_t lut, int latticeSize)
