@@ -107,28 +107,83 @@ __host__ __device__ __forceinline__ RaisedHueWeights raisedHueWeights(float h)
                             spow(third, kRolloffWeightExponent)};
 }
 
-// The roll-off of a switched-on block. Every summit's curve is evaluated and kept only where it
-// applies, and the round trip is made for every colour and kept only where the saturation
-// moved: no branch on the colour, so kernels run it across pixels at once. Whether a curve
-// clips is the same for every pixel; it enters as the curve's starting points, so the choice
-// stays a comparison of the pixel's own value, which vectorisers can follow.
+// One summit's share of the roll-off at one hue: its raised hue weight and its curve.
+struct RolloffStep {
+    float weight;
+    RolloffCurve curve;
+};
+
+// A summit that is off takes the weight 0, which leaves every value rolledOffStep is given as it
+// is (see rolledOffLogSaturationAt). The weight is multiplied by 1 or 0 rather than picked: a
+// choice made on a setting's boolean is one that vectorisers refuse.
+__host__ __device__ __forceinline__ RolloffStep rolloffStep(const SummitSettings& s, float weight)
+{
+    return RolloffStep{weight * static_cast<float>(s.enabled), rolloffCurve(s.satRolloffThreshold, s.satRolloff)};
+}
+
+__host__ __device__ __forceinline__ RolloffStep pickStep(bool first, const RolloffStep& a, const RolloffStep& b)
+{
+    const RolloffCurve& p = a.curve;
+    const RolloffCurve& q = b.curve;
+    return RolloffStep{first ? a.weight : b.weight,
+                       RolloffCurve{first ? p.threshold : q.threshold, first ? p.target : q.target,
+                                    first ? p.knee : q.knee, first ? p.bendsAbove : q.bendsAbove,
+                                    first ? p.clipsAbove : q.clipsAbove}};
+}
+
+// Log saturation l after one summit's curve, kept only where it applies and weighed in. Whether a
+// curve clips is the same for every pixel; it enters as the curve's starting points, so the
+// choice stays a comparison of the pixel's own value, which vectorisers can follow.
+__host__ __device__ __forceinline__ float rolledOffStep(float l, const RolloffStep& step)
+{
+    const RolloffCurve& c = step.curve;
+    const bool bends = l > c.bendsAbove;
+    const bool clips = l > c.clipsAbove;
+    const float curved = bends ? bentLogSaturation(l, c) : clippedLogSaturation(l, c);
+    const float moved = l + step.weight * (curved - l);
+    return bends | clips ? moved : l;
+}
+
+// The summits' curves in their loop order, on the log saturation l of a colour of hue h. A step
+// of weight 0 leaves a finite l exactly as it is (l + 0·(curved − l), with curved finite), and
+// NaN too (it lies above no threshold); only +∞ and −0 could change, and no colour's log
+// saturation is either (logSaturation of a saturation in [+0, π·kSaturationScale], then moved by
+// finite steps). So a summit that is off is a step of weight 0, and only the summits on whose
+// window the hue lies need a step, in loop order: red, green and blue come first, and a hue lies
+// in the windows of at most two of them, in order (red and green, or green and blue, only where
+// their windows meet); yellow, cyan and magenta follow, and their windows do not meet. Three
+// steps, each picking its summit's weight and curve, run one after another instead of six.
+__host__ __device__ __forceinline__ float rolledOffLogSaturationAt(float l, float h, const TF3DSettings& st)
+{
+    const RaisedHueWeights raised = raisedHueWeights(h);
+    float ranked = 0.0f;
+    // In loop order: each summit's raised weight depends on the ones before it.
+    const auto step = [&](int summit) {
+        return rolloffStep(st.summits[summit], raised.of(rolloffHueWeight(h, summit), ranked));
+    };
+    const RolloffStep red = step(kSummitRed);
+    const RolloffStep green = step(kSummitGreen);
+    const RolloffStep blue = step(kSummitBlue);
+    const RolloffStep yellow = step(kSummitYellow);
+    const RolloffStep cyan = step(kSummitCyan);
+    const RolloffStep magenta = step(kSummitMagenta);
+    // The second of red, green and blue: green after red, blue after green, else none (weight
+    // 0). Each choice is a comparison of a weight where it is made (kept as a boolean, the
+    // conjunction of two of them is a choice between booleans, which vectorisers refuse).
+    RolloffStep second = pickStep(red.weight != 0.0f, green, blue);
+    second.weight = green.weight != 0.0f ? second.weight : 0.0f;
+    l = rolledOffStep(l, pickStep(red.weight != 0.0f, red, pickStep(green.weight != 0.0f, green, blue)));
+    l = rolledOffStep(l, second);
+    return rolledOffStep(l, pickStep(yellow.weight != 0.0f, yellow, pickStep(cyan.weight != 0.0f, cyan, magenta)));
+}
+
+// The roll-off of a switched-on block. The round trip is made for every colour and kept only
+// where the saturation moved: no branch on the colour, so kernels run it across pixels at once.
 __host__ __device__ __forceinline__ float3 switchedOnSaturationRolloff(float3 rgb, const TF3DSettings& st)
 {
     const Spherical sp = rgbToSpherical(rgb);
     const float original = logSaturation(sp.s);
-    const RaisedHueWeights raised = raisedHueWeights(sp.h);
-    float ranked = 0.0f;
-    float l = original;
-    forEachSummitInLoopOrder([&](int summit) {
-        const SummitSettings& s = st.summits[summit];
-        const RolloffCurve c = rolloffCurve(s.satRolloffThreshold, s.satRolloff);
-        const float weight = raised.of(rolloffHueWeight(sp.h, summit), ranked);
-        const bool bends = s.enabled & (l > c.bendsAbove);
-        const bool clips = s.enabled & (l > c.clipsAbove);
-        const float curved = bends ? bentLogSaturation(l, c) : clippedLogSaturation(l, c);
-        const float moved = l + weight * (curved - l);
-        l = bends | clips ? moved : l;
-    });
+    const float l = rolledOffLogSaturationAt(original, sp.h, st);
     const float s = maxNumber(inverseLogSaturation(l), 0.0f);
     // The hue came from hueOfDirection, in [0, 1).
     const float3 rolled = sphericalAtAngleToRgb(sp.n, s, wrapTurnAngle(kTwoPi * sp.h));
