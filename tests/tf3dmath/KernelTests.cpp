@@ -14,6 +14,7 @@
 #include <KernelHarness.h>
 
 #include "GPU/CUDA/TF3DKernels_Cuda.h"
+#include "GPU/CUDA/TF3DNodeLanes_StandIn.h"
 #include "Modules/TF3D/TF3DDefaults.h"
 #include "Modules/TF3D/TF3DLattice.h"
 #include "Modules/TF3D/TF3DSatRolloff.h"
@@ -121,6 +122,36 @@ TEST(TF3DKernels, PrepHostPathGivesTheKernelsOwnBits)
             ASSERT_EQ(std::memcmp(&kernel[i], &hostPath[i], sizeof(float4)), 0)
                 << "node " << i << ": kernel " << kernel[i].x << ", " << kernel[i].y << ", " << kernel[i].z
                 << "; host path " << hostPath[i].x << ", " << hostPath[i].y << ", " << hostPath[i].z;
+    }
+}
+
+// The lane form's atan2f repeats the library's float operations for every lane at once: it
+// must give the library's value bit for bit, in all four quadrants over a dense grid, at the
+// ends of the arctangent's reduction intervals and of the lanes' range (quotients near 2^±25,
+// subnormals, x = 1), and for zeros, infinities and NaN, which the library answers itself.
+TEST(TF3DKernels, LaneArctangentGivesTheLibrarysBits)
+{
+    using Limits = std::numeric_limits<float>;
+    std::vector<float> values;
+    for (int i = -400; i <= 400; ++i)
+        values.push_back(static_cast<float>(i) / 200.0f);
+    for (float v : {-0.0f, Limits::infinity(), -Limits::infinity(), Limits::quiet_NaN(), Limits::denorm_min(),
+                    -Limits::denorm_min(), Limits::min(), Limits::max(), -Limits::max(), std::ldexp(1.0f, 24),
+                    std::ldexp(1.3f, 25), -std::ldexp(1.9f, 25), std::ldexp(1.0f, -26), std::ldexp(1.7f, -27),
+                    0.4375f, std::nextafter(0.4375f, 0.0f), 0.6875f, 1.1875f, 2.4375f, std::nextafter(2.4375f, 3.0f)})
+        values.push_back(v);
+    std::vector<float> ys, xs;
+    for (float y : values)
+        for (float x : values) {
+            ys.push_back(y);
+            xs.push_back(x);
+        }
+    std::vector<float> lanes(ys.size());
+    Vexa::standin::atan2fByLanes(ys.data(), xs.data(), lanes.data(), static_cast<int>(ys.size()));
+    for (size_t i = 0; i < ys.size(); ++i) {
+        const float library = ::atan2f(ys[i], xs[i]);
+        ASSERT_TRUE(std::memcmp(&library, &lanes[i], sizeof library) == 0 || (std::isnan(library) && std::isnan(lanes[i])))
+            << "atan2f(" << ys[i] << ", " << xs[i] << "): library " << library << ", lanes " << lanes[i];
     }
 }
 

@@ -34,4 +34,8 @@ inline bool nodeLanesHandle(const TF3DSettings& st)
 // AVX2: the caller then takes T one node at a time.
 bool latticeNodeRowLanes(int j, int k, int n, const TF3DSettings& settings, float4* out);
 
+// atan2f(y[i], x[i]) for i < count through the lane form's arctangent, or the library one pair
+// at a time on a processor without AVX2: the library's own values either way.
+void atan2fByLanes(const float* y, const float* x, float* out, int count);
+
 } // namespace Vexa::standin
