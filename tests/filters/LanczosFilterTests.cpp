@@ -7,6 +7,7 @@
 #include <array>
 #include <utility>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace filters_test {
@@ -164,6 +165,43 @@ TEST_F(FilterTest, LanczosTwoPassesMatchTheDirectWindowSum)
                                                       target, c.scale, c.offset, nullptr);
             },
             cornerMean);
+    }
+}
+
+// The composite shrinks the frame without copying it into a surface first: its horizontal pass
+// must read the packed frame as a surface copy of it with clamp addressing reads, the host path
+// (which fetches whole rows) as the kernel, past every edge.
+TEST_F(FilterTest, LanczosHorizontalPassReadsAFrameAsItsClampedSurface)
+{
+    constexpr int width = 41, height = 13;
+    const Image in = patterned(width, height);
+    TexSurf surface(kDevice, width, height, 4);
+    upload(in, surface);
+    const DeviceImage frame(in);
+    const TexSurf pass = passFor(width, height);
+    const Image untouched(width, Vexa::lanczos::passRows(height), make_float4(-7, -7, -7, -7));
+    const std::pair<float2, float2> transforms[] = {{make_float2(0.67f, 0.67f), make_float2(13.5f, 2.1f)},
+                                                    {make_float2(1.7f, 1.0f), make_float2(-6.9f, 0.0f)},
+                                                    {make_float2(0.3f, 0.5f), make_float2(0.0f, 0.0f)}};
+    for (const auto& [scale, offset] : transforms) {
+        const auto horizontal = [&](bool fromFrame, bool hostPaths) {
+            ondrelle_standin::hooks::useHostPaths(hostPaths);
+            upload(untouched, pass);
+            EXPECT_EQ(fromFrame ? Vexa::launchLanczosHorizontalFromBuffer(width, height, frame.get(), width, height,
+                                                                          pass.surface(), scale, offset, nullptr)
+                                : Vexa::launchLanczosHorizontal(width, height, surface.surface(), height,
+                                                                pass.surface(), scale, offset, cudaBoundaryModeClamp,
+                                                                nullptr),
+                      cudaSuccess);
+            ondrelle_standin::hooks::useHostPaths(true);
+            return download(pass).pixels;
+        };
+        const std::vector<float4> expected = horizontal(false, false);
+        for (const bool hostPaths : {false, true}) {
+            const std::vector<float4> actual = horizontal(true, hostPaths);
+            EXPECT_EQ(std::memcmp(actual.data(), expected.data(), expected.size() * sizeof(float4)), 0)
+                << "scale " << scale.x << (hostPaths ? ", host path" : ", kernel");
+        }
     }
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The CUDA stand-in's host path of k_composeOverlay. A kernel thread asks of its own pixel
-// whether it lies in each rectangle and reads the surfaces element by element; here a row is
-// cut where a rectangle begins or ends, and each stretch adds the rows it covers: the kernel's
-// values bit for bit. Stand-in builds only.
+// whether it lies in each rectangle, runs the image's vertical pass for itself and reads the
+// canvas element by element; here the image's row is resampled at once (the vertical pass's
+// host path), a row is cut where a rectangle begins or ends, and each stretch adds the rows it
+// covers: the kernel's values bit for bit. Stand-in builds only.
 
 #if !defined(ONDRELLE_GPU_STANDIN)
 #error "Host paths exist only in the CUDA stand-in build"
@@ -13,9 +14,13 @@
 #include <cuda_standin/texture_rows.h>
 
 #include "CompositeKernels_Cuda.h"
+#include "Filters/LanczosMath.h"
+#include "Filters/LanczosRows_StandIn.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
+#include <vector>
 
 namespace Vexa::standin {
 
@@ -42,12 +47,27 @@ addRows(const float* __restrict__ a, const float* __restrict__ b, int floats, fl
 // One task per row of the packed width × height image.
 class ComposeOverlayRows {
 public:
-    // Nothing is read outside a surface (its reads there give 0), so each rectangle is cut to
-    // its surface. Both surfaces must hold float4 elements (surfaceHoldsFloat4 at any size).
-    ComposeOverlayRows(int width, int height, cudaSurfaceObject_t image, PixelRect imageRect,
-                       cudaSurfaceObject_t canvas, PixelRect canvasRect, float4* out)
-        : m_width(width), m_image(image), m_canvas(canvas), m_imageRect(withinSurface(imageRect, image, width, height)),
-          m_canvasRect(withinSurface(canvasRect, canvas, width, height)), m_out(out), m_height(height)
+    // Whether the surfaces hold float4 elements and the image's rectangle, cut to the frame,
+    // lies over its intermediate (the kernel runs otherwise, and faults as on a card).
+    static bool takes(int width, int height, const ShrunkImage& image, cudaSurfaceObject_t canvas)
+    {
+        const PixelRect r = within(image.rect, width, height);
+        const bool shown = r.x1 > r.x0;
+        return ondrelle_standin::surfaceHoldsFloat4(canvas, 0, 0) &&
+               (shown ? r.x0 - image.shiftX >= 0 &&
+                            ondrelle_standin::surfaceHoldsFloat4(image.pass, r.x1 - image.shiftX,
+                                                                 lanczos::passRows(image.sourceHeight))
+                      : ondrelle_standin::surfaceHoldsFloat4(image.pass, 0, 0));
+    }
+
+    // Nothing is read outside the frame, nor outside the canvas surface (its reads there give
+    // 0), so the rectangles are cut to them.
+    ComposeOverlayRows(int width, int height, const ShrunkImage& image, cudaSurfaceObject_t canvas,
+                       PixelRect canvasRect, float4* out)
+        : m_width(width), m_height(height), m_image(image), m_canvas(canvas),
+          m_imageRect(within(image.rect, width, height)),
+          m_canvasRect(within(canvasRect, std::min(width, surfaceSize(canvas, 0)), std::min(height, surfaceSize(canvas, 1)))),
+          m_out(out)
     {
     }
 
@@ -56,8 +76,9 @@ public:
     void run(unsigned task) const
     {
         const int y = static_cast<int>(task);
-        const float4* image = rowOf(m_image, m_imageRect, y);
-        const float4* canvas = rowOf(m_canvas, m_canvasRect, y);
+        const float* image = imageRow(y);
+        const float4* canvas = y >= m_canvasRect.y0 && y < m_canvasRect.y1 ? ondrelle_standin::surfaceRow(m_canvas, y)
+                                                                            : nullptr;
         float4* out = m_out + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width);
         int cuts[6] = {0, m_width, m_imageRect.x0, m_imageRect.x1, m_canvasRect.x0, m_canvasRect.x1};
         std::sort(cuts, cuts + 6);
@@ -65,43 +86,59 @@ public:
             const int begin = std::clamp(cuts[k], 0, m_width), end = std::clamp(cuts[k + 1], 0, m_width);
             if (begin >= end)
                 continue;
-            const float4* p = image && begin >= m_imageRect.x0 && begin < m_imageRect.x1 ? image : nullptr;
-            const float4* q = canvas && begin >= m_canvasRect.x0 && begin < m_canvasRect.x1 ? canvas : nullptr;
-            addStretch(p, q, begin, end, out);
+            const float* p = image && begin >= m_imageRect.x0 && begin < m_imageRect.x1
+                                 ? image + 4 * static_cast<std::ptrdiff_t>(begin - m_imageRect.x0)
+                                 : nullptr;
+            const float* q = canvas && begin >= m_canvasRect.x0 && begin < m_canvasRect.x1 ? &canvas[begin].x : nullptr;
+            addRows(p, q, 4 * (end - begin), &out[begin].x);
         }
     }
 
 private:
-    static PixelRect withinSurface(PixelRect r, cudaSurfaceObject_t surface, int width, int height)
+    static int surfaceSize(cudaSurfaceObject_t s, int axis)
     {
-        const auto& s = *reinterpret_cast<const ondrelle_standin::SurfaceRecord*>(surface);
-        const int sw = static_cast<int>(std::min<std::size_t>(s.size[0], static_cast<std::size_t>(width)));
-        const int sh = static_cast<int>(std::min<std::size_t>(s.size[1], static_cast<std::size_t>(height)));
-        r = PixelRect{std::max(r.x0, 0), std::max(r.y0, 0), std::min(r.x1, sw), std::min(r.y1, sh)};
+        return static_cast<int>(reinterpret_cast<const ondrelle_standin::SurfaceRecord*>(s)->size[axis]);
+    }
+
+    static PixelRect within(PixelRect r, int width, int height)
+    {
+        r = PixelRect{std::max(r.x0, 0), std::max(r.y0, 0), std::min(r.x1, width), std::min(r.y1, height)};
         if (r.x1 <= r.x0 || r.y1 <= r.y0)
             r = PixelRect{0, 0, 0, 0};
         return r;
     }
 
-    // The surface's row y where the rectangle covers it, else nothing.
-    static const float4* rowOf(cudaSurfaceObject_t surface, const PixelRect& r, int y)
+    // The image's values on row y from its rectangle's left edge, in this worker's buffer;
+    // nothing where the rectangle does not cover the row.
+    const float* imageRow(int y) const
     {
-        return y >= r.y0 && y < r.y1 ? ondrelle_standin::surfaceRow(surface, y) : nullptr;
-    }
-
-    // out[x] = p[x] + q[x] on RGB (0 for a row that is not there), alpha 1.
-    static void addStretch(const float4* p, const float4* q, int begin, int end, float4* out)
-    {
-        addRows(p ? &p[begin].x : nullptr, q ? &q[begin].x : nullptr, 4 * (end - begin), &out[begin].x);
+        if (y < m_imageRect.y0 || y >= m_imageRect.y1)
+            return nullptr;
+        // A worker's buffers, kept from task to task (behind one pointer: the bundle's
+        // thread-local block must stay small).
+        struct Buffers {
+            std::vector<float> sums;
+            std::vector<float> values;
+        };
+        static thread_local std::unique_ptr<Buffers> buffers;
+        if (!buffers)
+            buffers = std::make_unique<Buffers>();
+        const std::size_t floats = 4 * static_cast<std::size_t>(m_imageRect.x1 - m_imageRect.x0);
+        buffers->sums.resize(floats);
+        buffers->values.resize(floats);
+        lanczosVerticalRow(m_image.pass, m_image.sourceHeight, m_image.scale, y - m_image.shiftY,
+                           m_imageRect.x0 - m_image.shiftX, m_imageRect.x1 - m_image.shiftX, buffers->sums.data(),
+                           buffers->values.data());
+        return buffers->values.data();
     }
 
     int m_width;
-    cudaSurfaceObject_t m_image;
+    int m_height;
+    ShrunkImage m_image;
     cudaSurfaceObject_t m_canvas;
     PixelRect m_imageRect;
     PixelRect m_canvasRect;
     float4* m_out;
-    int m_height;
 };
 
 } // namespace Vexa::standin

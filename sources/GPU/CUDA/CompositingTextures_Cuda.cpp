@@ -17,13 +17,12 @@ constexpr int kFourChannels = 4;
 
 bool CompositingTextures::ensure(int width, int height)
 {
-    if (m_full && width == m_width && height == m_height)
+    if (m_max && width == m_width && height == m_height)
         return true;
     release();
     const int largest = std::max(width, height);
     const int smallest = std::min(width, height);
     try {
-        m_full = std::make_unique<TexSurf>(m_device, width, height, kFourChannels);
         m_max = std::make_unique<TexSurf>(m_device, largest, largest, kFourChannels);
         m_min = std::make_unique<TexSurf>(m_device, smallest, smallest, kFourChannels, cudaAddressModeBorder, false);
         m_pass = std::make_unique<TexSurf>(m_device, largest, lanczos::passRows(height), kFourChannels);
@@ -45,7 +44,6 @@ void CompositingTextures::release()
     m_pass.reset();
     m_min.reset();
     m_max.reset();
-    m_full.reset();
     m_width = 0;
     m_height = 0;
 }

@@ -1,11 +1,11 @@
 #pragma once
-// The three textures the overlay composites work in: the image's size (the image shrunk in
-// place), the largest edge squared (where an overlay is scaled up to) and the smallest edge
-// squared (where an overlay is drawn; border addressing and texel coordinates, as the Lanczos
-// texture resampling reads it), and the intermediate of the Lanczos resamplings' two passes
-// (the largest edge across, passRows(height) down: the image's shrink and the canvas's scaling
-// both fit). Made on the first composite, re-made when the image size
-// changes, released with the device's other buffers.
+// The textures the overlay composites work in: the largest edge squared (where an overlay is
+// scaled up to), the smallest edge squared (where an overlay is drawn; border addressing and
+// texel coordinates, as the Lanczos texture resampling reads it) and the intermediate of the
+// Lanczos resamplings' two passes (the largest edge across, passRows(height) down: the image's
+// shrink and the canvas's scaling both fit). The image itself is shrunk straight from the
+// working image into it. Made on the first composite, re-made when the image size changes,
+// released with the device's other buffers.
 
 #include "Textures/TexSurf_Cuda.h"
 
@@ -25,7 +25,6 @@ public:
 
     int width() const { return m_width; }
     int height() const { return m_height; }
-    TexSurf& full() { return *m_full; }
     TexSurf& largest() { return *m_max; }
     TexSurf& smallest() { return *m_min; }
     TexSurf& lanczosPass() { return *m_pass; }
@@ -34,7 +33,6 @@ private:
     int m_device;
     int m_width = 0;
     int m_height = 0;
-    std::unique_ptr<TexSurf> m_full;
     std::unique_ptr<TexSurf> m_max;
     std::unique_ptr<TexSurf> m_min;
     std::unique_ptr<TexSurf> m_pass;

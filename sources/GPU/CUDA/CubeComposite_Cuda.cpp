@@ -69,10 +69,9 @@ void runCubeComposite(DeviceRecord& record, cudaStream_t stream, const OndrelleM
     inputs.splineTable = record.splineTable;
     inputs.splineCount = record.splineCount;
     viewer.renderFrame(inputs, [&](const ColorVolumePicture& picture) {
-        shrinkImageForOverlay(textures, record.filters->lanczos(), g, stream, width, height, out);
         TexSurf& canvas = textures.smallest();
         uploadPicture(canvas, picture, stream);
-        addOverlayCanvas(textures, g, canvas.texture(), picture.edge, stream, width, height, out);
+        composeOverlay(textures, g, canvas.texture(), picture.edge, stream, width, height, out);
     });
 }
 

@@ -68,25 +68,10 @@ PixelRect intersection(PixelRect a, PixelRect b)
 
 } // namespace
 
-void shrinkImageForOverlay(CompositingTextures& textures, LanczosFilter& lanczos, const CurveCompositeGeometry& g,
-                           cudaStream_t stream, int width, int height, const float4* out)
+void composeOverlay(CompositingTextures& textures, const CurveCompositeGeometry& g, cudaTextureObject_t canvas,
+                    int canvasEdge, cudaStream_t stream, int width, int height, float4* out)
 {
-    TexSurf& full = textures.full();
-    ONDRELLE_CHECK_CUDA(launchWriteBuffToSurface(width, height, out, full.surface(), stream));
-    lanczos.setTransform(g.shrinkScale, g.shrinkOffset);
-    // The image is read only by the horizontal pass: the vertical one writes straight into it.
-    // What it leaves unwritten lies outside the shrunken image's rectangle, which is all the
-    // composite reads.
     const cudaSurfaceObject_t pass = textures.lanczosPass().surface();
-    ONDRELLE_CHECK_CUDA(launchLanczosHorizontal(width, height, full.surface(), height, pass, g.shrinkScale,
-                                                g.shrinkOffset, lanczos.boundaryMode(), stream));
-    ONDRELLE_CHECK_CUDA(
-        launchLanczosVertical(width, height, height, pass, full.surface(), g.shrinkScale, g.shrinkOffset, stream));
-}
-
-void addOverlayCanvas(CompositingTextures& textures, const CurveCompositeGeometry& g, cudaTextureObject_t canvas,
-                      int canvasEdge, cudaStream_t stream, int width, int height, float4* out)
-{
     TexSurf& scaled = textures.largest();
     const float scale = canvasEdge > 0 ? g.canvasSide / static_cast<float>(canvasEdge) : 0.0f;
     // The resampling writes output (x, y) at (x, y) + offset and skips what lands outside its
@@ -95,18 +80,26 @@ void addOverlayCanvas(CompositingTextures& textures, const CurveCompositeGeometr
     const int extent = static_cast<int>(std::ceil(g.canvasSide)) + kLanczosReach;
     const int reachX = std::min(g.largestEdge, static_cast<int>(g.canvasOffset.x) + extent);
     const int reachY = std::min(g.largestEdge, static_cast<int>(g.canvasOffset.y) + extent);
-    ONDRELLE_CHECK_CUDA(launchLanczosFromTexture(reachX, reachY, canvas, canvasEdge, textures.lanczosPass().surface(),
-                                                 scaled.surface(), make_float2(scale, scale), g.canvasOffset, stream));
-    // The shrunken image where the resampling wrote it inside its rectangle, black around it.
-    const PixelRect image = intersection(g.image, storedRect(width, height, g.shrinkOffset, width, height));
+    ONDRELLE_CHECK_CUDA(launchLanczosFromTexture(reachX, reachY, canvas, canvasEdge, pass, scaled.surface(),
+                                                 make_float2(scale, scale), g.canvasOffset, stream));
+    // The image's shrink: its horizontal pass read from the frame, its vertical pass finished
+    // by the composite for the pixels of the image's rectangle only, the intermediate being
+    // free again once the canvas is scaled.
+    ONDRELLE_CHECK_CUDA(launchLanczosHorizontalFromBuffer(width, height, out, width, height, pass, g.shrinkScale,
+                                                          g.shrinkOffset, stream));
+    // The shrunken image where the resampling stores it inside its rectangle, black around it.
+    const ShrunkImage image{pass,
+                            height,
+                            g.shrinkScale.y,
+                            static_cast<int>(g.shrinkOffset.x),
+                            static_cast<int>(g.shrinkOffset.y),
+                            intersection(g.image, storedRect(width, height, g.shrinkOffset, width, height))};
     const PixelRect canvasRect = storedRect(reachX, reachY, g.canvasOffset, reachX, reachY);
-    ONDRELLE_CHECK_CUDA(launchComposeOverlay(width, height, textures.full().surface(), image, scaled.surface(),
-                                             canvasRect, out, stream));
+    ONDRELLE_CHECK_CUDA(launchComposeOverlay(width, height, image, scaled.surface(), canvasRect, out, stream));
 }
 
-void runCurveComposite(CompositingTextures& textures, LanczosFilter& lanczos, cudaStream_t stream,
-                       const OndrelleModulesSettings& settings, const float* splineTable, int splineCount, int width,
-                       int height, float4* out)
+void runCurveComposite(CompositingTextures& textures, cudaStream_t stream, const OndrelleModulesSettings& settings,
+                       const float* splineTable, int splineCount, int width, int height, float4* out)
 {
     if (!textures.ensure(width, height)) {
         logMessage("Skipping curve composite: GPU is out of memory", LogLevel::warning);
@@ -118,11 +111,10 @@ void runCurveComposite(CompositingTextures& textures, LanczosFilter& lanczos, cu
         logMessage("Skipping curve composite: the offset and scale leave no room for the image", LogLevel::warning);
         return;
     }
-    shrinkImageForOverlay(textures, lanczos, g, stream, width, height, out);
     TexSurf& canvas = textures.smallest();
     ONDRELLE_CHECK_CUDA(
         launchGuiCurves(g.canvasEdge, g.canvasEdge, settings, splineTable, splineCount, canvas.surface(), stream));
-    addOverlayCanvas(textures, g, canvas.texture(), g.canvasEdge, stream, width, height, out);
+    composeOverlay(textures, g, canvas.texture(), g.canvasEdge, stream, width, height, out);
 }
 
 } // namespace Vexa

@@ -31,21 +31,18 @@ struct CurveCompositeGeometry {
 // band's width, never reaching the shrunken image.
 CurveCompositeGeometry curveCompositeGeometry(int width, int height, float scaleFactor, int offsetWidth);
 
-// The two halves every overlay composite shares (the cube view's too), in this order. `out` is
-// the working image, width × height:
-// - the image resampled into its band of the full-size compositing texture;
-void shrinkImageForOverlay(CompositingTextures& textures, LanczosFilter& lanczos, const CurveCompositeGeometry& g,
-                           cudaStream_t stream, int width, int height, const float4* out);
-// - a square canvas of canvasEdge texels, read through `canvas` (texel coordinates, zero outside),
-//   scaled to the geometry's side at its place; `out` becomes the shrunken image in its band,
-//   black in the freed bands, with the scaled canvas added to the colour channels (alpha 1).
-void addOverlayCanvas(CompositingTextures& textures, const CurveCompositeGeometry& g, cudaTextureObject_t canvas,
-                      int canvasEdge, cudaStream_t stream, int width, int height, float4* out);
+// What every overlay composite shares (the cube view's too): a square canvas of canvasEdge
+// texels, read through `canvas` (texel coordinates, zero outside), is scaled to the geometry's
+// side at its place, and `out`, the working image (width × height), becomes the shrunken image
+// in its band, black in the freed bands, with the scaled canvas added to the colour channels
+// (alpha 1).
+void composeOverlay(CompositingTextures& textures, const CurveCompositeGeometry& g, cudaTextureObject_t canvas,
+                    int canvasEdge, cudaStream_t stream, int width, int height, float4* out);
 
 // Shrinks `out` (the working image, width × height) and lays the curves canvas of `settings`
 // beside it. Without compositing textures it logs "Skipping curve composite: GPU is out of
 // memory" at warning level and leaves the image as it is; launch errors are logged.
-void runCurveComposite(CompositingTextures& textures, LanczosFilter& lanczos, cudaStream_t stream,
+void runCurveComposite(CompositingTextures& textures, cudaStream_t stream,
                        const OndrelleModulesSettings& settings, const float* splineTable, int splineCount, int width,
                        int height, float4* out);
 

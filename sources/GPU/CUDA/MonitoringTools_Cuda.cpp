@@ -35,8 +35,8 @@ void runMonitoringTools(DeviceRecord& record, cudaStream_t stream, const Ondrell
     if (!record.compositing)
         record.compositing = std::make_unique<CompositingTextures>(record.filters->device());
     try {
-        runCurveComposite(*record.compositing, record.filters->lanczos(), stream, settings, record.splineTable,
-                          record.splineCount, width, height, out);
+        runCurveComposite(*record.compositing, stream, settings, record.splineTable, record.splineCount, width,
+                          height, out);
     } catch (const std::exception& failure) {
         logMessage(std::string("Skipping curve composite: ") + failure.what(), LogLevel::warning);
     }

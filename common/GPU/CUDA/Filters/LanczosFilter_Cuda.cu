@@ -2,6 +2,7 @@
 
 #include "Errors/CudaErrorCheck.h"
 #include "Filters/LanczosMath.h"
+#include "Filters/LanczosPassRead.h"
 #include "Kernels/ImageGrid.h"
 #include "Kernels/SpatialKernels_Cuda.h"
 
@@ -54,6 +55,19 @@ __global__ void __launch_bounds__(1024) k_lanczosHorizontal(int width, int rows,
                     [&](int i, int j) { return surf2Dread<float4>(source, surfaceX(i), j, boundaryMode); });
 }
 
+// A packed frame of sourceWidth × sourceHeight pixels, read clamped to its edges as a surface
+// copy of it would be with clamp addressing.
+__global__ void __launch_bounds__(1024) k_lanczosHorizontal_Buffer(int width, int rows, const float4* source,
+                                                                   int sourceWidth, int sourceHeight,
+                                                                   cudaSurfaceObject_t pass, float scale, float offset)
+{
+    horizontalPixel(width, rows, pass, scale, offset, [&](int i, int j) {
+        const int column = i < 0 ? 0 : i >= sourceWidth ? sourceWidth - 1 : i;
+        const int row = j < 0 ? 0 : j >= sourceHeight ? sourceHeight - 1 : j;
+        return source[static_cast<size_t>(row) * static_cast<size_t>(sourceWidth) + static_cast<size_t>(column)];
+    });
+}
+
 // Taps at the integer positions themselves: with linear filtering each is the mean of the four
 // texels around that corner; the texture's addressing supplies texels outside it.
 __global__ void __launch_bounds__(1024) k_lanczosHorizontal_Tex(int width, int rows, cudaTextureObject_t source,
@@ -72,8 +86,7 @@ __global__ void __launch_bounds__(1024) k_lanczosVertical(int width, int height,
     int x, y;
     if (!threadPixel(width, height, x, y) || !storedAt(x, offset.x, width) || !storedAt(y, offset.y, height))
         return;
-    const float4 value = resampleAxis(
-        y, scale.y, [&](int j) { return surf2Dread<float4>(pass, surfaceX(x), passRow(j, sourceHeight)); });
+    const float4 value = verticalValue(pass, x, y, scale.y, sourceHeight);
     surf2Dwrite(value, destination, surfaceX(x + static_cast<int>(offset.x)), y + static_cast<int>(offset.y));
 }
 
@@ -134,6 +147,27 @@ cudaError_t launchLanczosHorizontal(int width, int height, cudaSurfaceObject_t s
     const int rows = lanczos::passRows(sourceHeight);
     ONDRELLE_LAUNCH(k_lanczosHorizontal, imageGrid(width, rows), imageBlock(), 0, stream, width, rows, source, pass,
                     scale.x, offset.x, boundaryMode);
+    return cudaGetLastError();
+}
+
+cudaError_t launchLanczosHorizontalFromBuffer(int width, int height, const float4* source, int sourceWidth,
+                                              int sourceHeight, cudaSurfaceObject_t pass, float2 scale, float2 offset,
+                                              cudaStream_t stream)
+{
+    if (width <= 0 || height <= 0 || sourceWidth <= 0 || sourceHeight <= 0)
+        return cudaSuccess;
+#if defined(ONDRELLE_GPU_STANDIN)
+    // The frame is device memory, which in the stand-in is the host's.
+    if (runHorizontalHostPath<k_lanczosHorizontal_Buffer>(
+            "k_lanczosHorizontal_Buffer", width, height, scale, offset, sourceHeight, pass, stream,
+            [&](int iFirst, int iLast) -> std::optional<standin::LanczosSourceRows> {
+                return standin::LanczosSourceRows::fromBuffer(source, sourceWidth, sourceHeight, iFirst, iLast);
+            }))
+        return cudaGetLastError();
+#endif
+    const int rows = lanczos::passRows(sourceHeight);
+    ONDRELLE_LAUNCH(k_lanczosHorizontal_Buffer, imageGrid(width, rows), imageBlock(), 0, stream, width, rows, source,
+                    sourceWidth, sourceHeight, pass, scale.x, offset.x);
     return cudaGetLastError();
 }
 

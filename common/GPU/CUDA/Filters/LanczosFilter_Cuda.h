@@ -61,6 +61,11 @@ cudaError_t launchLanczosFromSurface(int width, int height, cudaSurfaceObject_t 
 cudaError_t launchLanczosHorizontal(int width, int height, cudaSurfaceObject_t source, int sourceHeight,
                                     cudaSurfaceObject_t pass, float2 scale, float2 offset,
                                     cudaSurfaceBoundaryMode boundaryMode, cudaStream_t stream);
+// The horizontal pass from a packed frame of sourceWidth × sourceHeight pixels, read clamped to
+// its edges (k_lanczosHorizontal_Buffer): as from a surface copy of it with clamp addressing.
+cudaError_t launchLanczosHorizontalFromBuffer(int width, int height, const float4* source, int sourceWidth,
+                                              int sourceHeight, cudaSurfaceObject_t pass, float2 scale, float2 offset,
+                                              cudaStream_t stream);
 cudaError_t launchLanczosVertical(int width, int height, int sourceHeight, cudaSurfaceObject_t pass,
                                   cudaSurfaceObject_t destination, float2 scale, float2 offset, cudaStream_t stream);
 // From an unnormalised-coordinate texture (k_lanczosHorizontal_Tex, k_lanczosVertical).

@@ -75,6 +75,21 @@ std::optional<LanczosSourceRows> LanczosSourceRows::fromSurface(cudaSurfaceObjec
     return rows;
 }
 
+LanczosSourceRows LanczosSourceRows::fromBuffer(const float4* source, int sourceWidth, int sourceHeight, int iFirst,
+                                                int iLast)
+{
+    LanczosSourceRows rows;
+    rows.m_iFirst = iFirst;
+    rows.m_count = iLast - iFirst + 1;
+    rows.m_buffer = source;
+    rows.m_surfaceWidth = sourceWidth;
+    rows.m_surfaceHeight = sourceHeight;
+    rows.m_mode = cudaBoundaryModeClamp;
+    for (int i = iFirst; i <= iLast; ++i)
+        rows.m_columns.push_back(surfaceIndex(i, sourceWidth, cudaBoundaryModeClamp));
+    return rows;
+}
+
 LanczosSourceRows LanczosSourceRows::fromTexture(cudaTextureObject_t source, int sourceHeight, int iFirst, int iLast)
 {
     const auto& record = ondrelle_standin::textureRecord(source);
@@ -95,7 +110,9 @@ void LanczosSourceRows::fetch(int j, float4* out) const
         return;
     }
     const int at = surfaceIndex(j, m_surfaceHeight, m_mode);
-    const float4* row = at < 0 ? nullptr : ondrelle_standin::surfaceRow(m_surface, at);
+    const float4* row = at < 0      ? nullptr
+                        : m_buffer ? m_buffer + static_cast<std::ptrdiff_t>(at) * m_surfaceWidth
+                                   : ondrelle_standin::surfaceRow(m_surface, at);
     const float4 zero = make_float4(0.0f, 0.0f, 0.0f, 0.0f);
     if (!row) {
         std::fill(out, out + m_count, zero);
@@ -225,28 +242,35 @@ void LanczosHorizontalRows::run(unsigned task) const
 
 // resampleAxis's sums, term for term: every pixel of a row shares the taps' weights, so the
 // row's sums are run a tap at a time across the row, each pixel's in the kernel's order.
-void LanczosVerticalRows::run(unsigned task) const
+void lanczosVerticalRow(cudaSurfaceObject_t pass, int sourceHeight, float scale, int y, int xBegin, int xEnd,
+                        float* sums, float* out)
 {
-    const int y = static_cast<int>(task);
-    if (y < m_windows.yBegin() || y >= m_windows.yEnd())
-        return;
-    const float scale = m_windows.scale().y;
     const int taps = tapCount(scale);
     const int start = windowStart(y, scale);
-    const int xBegin = m_windows.xBegin();
-    const int floats = 4 * (m_windows.xEnd() - xBegin);
-    std::vector<float> sums(static_cast<size_t>(floats), 0.0f);
+    const int floats = 4 * (xEnd - xBegin);
+    std::fill(sums, sums + floats, 0.0f);
     float weightSum = 0.0f;
     for (int k = 0; k < taps; ++k) {
         const float w = tapWeight(y, scale, k);
         if (w == 0.0f)
             continue;
-        const float4* row = ondrelle_standin::surfaceRow(m_pass, passRow(start + k, m_sourceHeight)) + xBegin;
-        addWeightedRow(w, &row->x, floats, sums.data());
+        const float4* row = ondrelle_standin::surfaceRow(pass, passRow(start + k, sourceHeight)) + xBegin;
+        addWeightedRow(w, &row->x, floats, sums);
         weightSum += w;
     }
+    divideRow(sums, floats, weightSum, out);
+}
+
+void LanczosVerticalRows::run(unsigned task) const
+{
+    const int y = static_cast<int>(task);
+    if (y < m_windows.yBegin() || y >= m_windows.yEnd())
+        return;
+    const int xBegin = m_windows.xBegin();
+    std::vector<float> sums(static_cast<size_t>(4 * (m_windows.xEnd() - xBegin)));
     float4* out = ondrelle_standin::surfaceRow(m_destination, y + m_windows.shiftY()) + m_windows.shiftX() + xBegin;
-    divideRow(sums.data(), floats, weightSum, &out->x);
+    lanczosVerticalRow(m_pass, m_sourceHeight, m_windows.scale().y, y, xBegin, m_windows.xEnd(), sums.data(),
+                       &out->x);
 }
 
 } // namespace Vexa::standin

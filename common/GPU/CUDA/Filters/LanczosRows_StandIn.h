@@ -47,14 +47,16 @@ private:
 };
 
 // The values the horizontal pass reads along a source row, over the columns iFirst .. iLast:
-// a surface's elements (clamped, or zero outside, as its boundary mode reads them) or a
-// texture's fetches at the integer positions themselves.
+// a surface's elements (clamped, or zero outside, as its boundary mode reads them), a packed
+// frame's pixels (clamped) or a texture's fetches at the integer positions themselves.
 class LanczosSourceRows {
 public:
     // Nothing when the surface is not of float4 elements or the mode traps (the kernel then
     // runs, and faults as on a card).
     static std::optional<LanczosSourceRows> fromSurface(cudaSurfaceObject_t source, cudaSurfaceBoundaryMode mode,
                                                         int iFirst, int iLast);
+    static LanczosSourceRows fromBuffer(const float4* source, int sourceWidth, int sourceHeight, int iFirst,
+                                        int iLast);
     // For the rows of the intermediate of a source `sourceHeight` high.
     static LanczosSourceRows fromTexture(cudaTextureObject_t source, int sourceHeight, int iFirst, int iLast);
 
@@ -66,8 +68,9 @@ public:
 private:
     int m_iFirst = 0;
     int m_count = 0;
-    // A surface: its element per column (−1: zero), its height and boundary mode.
+    // A surface or a frame: its element per column (−1: zero), its height and boundary mode.
     cudaSurfaceObject_t m_surface = 0;
+    const float4* m_buffer = nullptr;
     std::vector<int> m_columns;
     int m_surfaceWidth = 0;
     int m_surfaceHeight = 0;
@@ -98,6 +101,12 @@ private:
     std::vector<int> m_start;     // per stored output column, its first tap's index into a fetched row
     std::vector<float> m_weights; // per stored output column, m_taps each
 };
+
+// Output row y of the vertical pass at `scale` over the intermediate's columns xBegin ..
+// xEnd − 1 of a source `sourceHeight` high, into out (4·(xEnd − xBegin) floats); `sums` is
+// scratch of the same size.
+void lanczosVerticalRow(cudaSurfaceObject_t pass, int sourceHeight, float scale, int y, int xBegin, int xEnd,
+                        float* sums, float* out);
 
 // The vertical pass, one task per output row.
 class LanczosVerticalRows {
