@@ -103,16 +103,40 @@ LanczosSourceRows LanczosSourceRows::fromTexture(cudaTextureObject_t source, int
     return rows;
 }
 
+namespace {
+
+// Four-row layout: a tap's products for four rows of the intermediate at once, every lane on its
+// own channel and row, 16 floats a column.
+constexpr int kFourRowsFloats = 16;
+
+// values[k] into lane `lane` of columns first … first + count − 1 of the layout.
+void storeIntoLane(const float4* __restrict__ values, int first, int count, int lane, float* __restrict__ taps)
+{
+    float* to = taps + static_cast<std::ptrdiff_t>(first) * kFourRowsFloats + 4 * lane;
+    for (int k = 0; k < count; ++k)
+        std::memcpy(to + static_cast<std::ptrdiff_t>(k) * kFourRowsFloats, &values[k], sizeof(float4));
+}
+
+} // namespace
+
+// The source row the columns inside the surface or frame read, or nothing for a row that reads
+// zeros.
+const float4* LanczosSourceRows::sourceRow(int j) const
+{
+    const int at = surfaceIndex(j, m_surfaceHeight, m_mode);
+    if (at < 0)
+        return nullptr;
+    return m_buffer ? m_buffer + static_cast<std::ptrdiff_t>(at) * m_surfaceWidth
+                    : ondrelle_standin::surfaceRow(m_surface, at);
+}
+
 void LanczosSourceRows::fetch(int j, float4* out) const
 {
     if (m_texture) {
         ondrelle_standin::fetchTextureRow(m_texture, m_xs, m_iFirst, m_count, m_ys, j, nullptr, 0, out);
         return;
     }
-    const int at = surfaceIndex(j, m_surfaceHeight, m_mode);
-    const float4* row = at < 0      ? nullptr
-                        : m_buffer ? m_buffer + static_cast<std::ptrdiff_t>(at) * m_surfaceWidth
-                                   : ondrelle_standin::surfaceRow(m_surface, at);
+    const float4* row = sourceRow(j);
     const float4 zero = make_float4(0.0f, 0.0f, 0.0f, 0.0f);
     if (!row) {
         std::fill(out, out + m_count, zero);
@@ -128,51 +152,91 @@ void LanczosSourceRows::fetch(int j, float4* out) const
         out[k] = m_columns[static_cast<size_t>(k)] >= 0 ? row[m_columns[static_cast<size_t>(k)]] : zero;
 }
 
+void LanczosSourceRows::fetchIntoLane(int j, int lane, float4* row, float* taps) const
+{
+    const float4* source = m_texture ? nullptr : sourceRow(j);
+    if (!source) {
+        fetch(j, row);
+        storeIntoLane(row, 0, m_count, lane, taps);
+        return;
+    }
+    // The run inside the surface or frame straight from its row, the columns outside it
+    // through their edge or zero.
+    const int insideBegin = std::clamp(-m_iFirst, 0, m_count);
+    const int insideEnd = std::clamp(m_surfaceWidth - m_iFirst, insideBegin, m_count);
+    const float4 zero = make_float4(0.0f, 0.0f, 0.0f, 0.0f);
+    for (int k = 0; k < insideBegin; ++k)
+        row[k] = m_columns[static_cast<size_t>(k)] >= 0 ? source[m_columns[static_cast<size_t>(k)]] : zero;
+    for (int k = insideEnd; k < m_count; ++k)
+        row[k] = m_columns[static_cast<size_t>(k)] >= 0 ? source[m_columns[static_cast<size_t>(k)]] : zero;
+    storeIntoLane(row, 0, insideBegin, lane, taps);
+    storeIntoLane(source + m_iFirst + insideBegin, insideBegin, insideEnd - insideBegin, lane, taps);
+    storeIntoLane(row + insideEnd, insideEnd, m_count - insideEnd, lane, taps);
+}
+
+// Each output column's taps of non-zero weight, in the window's order, padded to the most any
+// column has with taps of weight 0 on a column of zeros past the fetched ones (the layout's
+// last): w·0 adds +0, which leaves every sum as it is (a sum that starts at +0 never becomes
+// −0). The divisor is the weights' sum, or 1 where that is 0 (the sum is then kept as it is).
 LanczosHorizontalRows::LanczosHorizontalRows(const LanczosWindows& windows, LanczosSourceRows source,
                                              int sourceHeight, cudaSurfaceObject_t pass)
-    : m_windows(windows), m_source(std::move(source)), m_rows(passRows(sourceHeight)), m_pass(pass),
-      m_taps(tapCount(windows.scale().x))
+    : m_windows(windows), m_source(std::move(source)), m_rows(passRows(sourceHeight)), m_pass(pass), m_taps(0)
 {
     const float scale = windows.scale().x;
+    const int window = tapCount(scale);
     for (int x = windows.xBegin(); x < windows.xEnd(); ++x) {
-        m_start.push_back(windowStart(x, scale) - m_source.first());
-        for (int k = 0; k < m_taps; ++k)
-            m_weights.push_back(tapWeight(x, scale, k));
+        int used = 0;
+        for (int k = 0; k < window; ++k)
+            used += tapWeight(x, scale, k) != 0.0f;
+        m_taps = std::max(m_taps, used);
+    }
+    const int zeroColumn = m_source.count();
+    for (int x = windows.xBegin(); x < windows.xEnd(); ++x) {
+        const int start = windowStart(x, scale) - m_source.first();
+        float weightSum = 0.0f;
+        int used = 0;
+        for (int k = 0; k < window; ++k) {
+            const float w = tapWeight(x, scale, k);
+            if (w == 0.0f)
+                continue;
+            m_columns.push_back(start + k);
+            m_weights.push_back(w);
+            weightSum += w;
+            ++used;
+        }
+        for (; used < m_taps; ++used) {
+            m_columns.push_back(zeroColumn);
+            m_weights.push_back(0.0f);
+        }
+        m_divisors.push_back(weightSum != 0.0f ? weightSum : 1.0f);
     }
 }
 
 namespace {
 
-// Four rows' values at one column, each a float4: a tap's products for four rows of the
-// intermediate at once, every lane on its own channel and row. Kept in float arrays, 16 floats
-// a column, and loaded and stored without alignment.
+// Four rows' values at one column, each a float4 (the four-row layout), kept in float arrays and
+// loaded and stored without alignment.
 typedef float FourRows __attribute__((vector_size(4 * sizeof(float4))));
-constexpr int kFourRowsFloats = 16;
 
-// The horizontal sums of output columns xBegin <= x < xEnd for four rows: taps holds the four
-// rows' values at each fetched column, column x's window starts at fetched column
-// start[x − xBegin] with `taps` weights from weights[(x − xBegin)·taps]. resampleAxis's sums,
-// term for term, in each lane: a tap of weight 0 is skipped, the sum is divided by the
-// weights' sum unless that is 0.
+// The horizontal sums of `columns` output columns for four rows: taps holds the four rows'
+// values at each fetched column; output c adds `perColumn` taps, tap t reading fetched column
+// tapColumns[c·perColumn + t] with weight weights[c·perColumn + t], and is divided by
+// divisors[c]. resampleAxis's sums, term for term, in each lane; no branch, so the columns'
+// chains of additions overlap.
 __attribute__((target_clones("avx512f", "avx2", "default"))) void
-horizontalSums(const float* taps, const int* start, const float* weights, int tapsPerWindow, int columns,
-               float* sums)
+horizontalSums(const float* __restrict__ taps, const int* __restrict__ tapColumns, const float* __restrict__ weights,
+               const float* __restrict__ divisors, int perColumn, int columns, float* __restrict__ sums)
 {
     for (int c = 0; c < columns; ++c) {
-        const float* w = weights + static_cast<std::ptrdiff_t>(c) * tapsPerWindow;
-        const float* values = taps + static_cast<std::ptrdiff_t>(start[c]) * kFourRowsFloats;
+        const int* at = tapColumns + static_cast<std::ptrdiff_t>(c) * perColumn;
+        const float* w = weights + static_cast<std::ptrdiff_t>(c) * perColumn;
         FourRows sum = {};
-        float weightSum = 0.0f;
-        for (int k = 0; k < tapsPerWindow; ++k) {
-            if (w[k] == 0.0f)
-                continue;
+        for (int t = 0; t < perColumn; ++t) {
             FourRows value;
-            std::memcpy(&value, values + static_cast<std::ptrdiff_t>(k) * kFourRowsFloats, sizeof(value));
-            sum += w[k] * value;
-            weightSum += w[k];
+            std::memcpy(&value, taps + static_cast<std::ptrdiff_t>(at[t]) * kFourRowsFloats, sizeof(value));
+            sum += w[t] * value;
         }
-        if (weightSum != 0.0f)
-            sum /= weightSum;
+        sum /= divisors[c];
         std::memcpy(sums + static_cast<std::ptrdiff_t>(c) * kFourRowsFloats, &sum, sizeof(sum));
     }
 }
@@ -202,6 +266,17 @@ divideRow(const float* __restrict__ sum, int floats, float weightSum, float* __r
 
 } // namespace
 
+namespace {
+
+// Lane `lane` of `columns` columns of the four-row layout into out.
+void storeLane(const float* __restrict__ sums, int lane, int columns, float4* __restrict__ out)
+{
+    for (int c = 0; c < columns; ++c)
+        std::memcpy(&out[c], sums + static_cast<std::ptrdiff_t>(c) * kFourRowsFloats + 4 * lane, sizeof(float4));
+}
+
+} // namespace
+
 unsigned LanczosHorizontalRows::count() const { return static_cast<unsigned>((m_rows + kRowsPerTask - 1) / kRowsPerTask); }
 
 // Rows kRowsPerTask·task onwards, four at a time: their sums share each column's weights.
@@ -225,19 +300,16 @@ void LanczosHorizontalRows::run(unsigned task) const
         buffers = std::make_unique<Buffers>();
     auto& [row, taps, sums] = *buffers;
     row.resize(fetched);
-    taps.resize(fetched * kFourRowsFloats);
+    taps.resize((fetched + 1) * kFourRowsFloats);
+    std::fill(taps.end() - kFourRowsFloats, taps.end(), 0.0f); // the padding taps' column
     sums.resize(columns * kFourRowsFloats);
-    for (int r = 0; r < rows; ++r) {
-        m_source.fetch(sourceRowOfPass(firstRow + r), row.data());
-        for (size_t i = 0; i < fetched; ++i)
-            std::memcpy(&taps[i * kFourRowsFloats + 4 * static_cast<size_t>(r)], &row[i], sizeof(float4));
-    }
-    horizontalSums(taps.data(), m_start.data(), m_weights.data(), m_taps, static_cast<int>(columns), sums.data());
-    for (int r = 0; r < rows; ++r) {
-        float4* out = ondrelle_standin::surfaceRow(m_pass, firstRow + r) + m_windows.xBegin();
-        for (size_t c = 0; c < columns; ++c)
-            std::memcpy(&out[c], &sums[c * kFourRowsFloats + 4 * static_cast<size_t>(r)], sizeof(float4));
-    }
+    for (int r = 0; r < rows; ++r)
+        m_source.fetchIntoLane(sourceRowOfPass(firstRow + r), r, row.data(), taps.data());
+    horizontalSums(taps.data(), m_columns.data(), m_weights.data(), m_divisors.data(), m_taps,
+                   static_cast<int>(columns), sums.data());
+    for (int r = 0; r < rows; ++r)
+        storeLane(sums.data(), r, static_cast<int>(columns),
+                  ondrelle_standin::surfaceRow(m_pass, firstRow + r) + m_windows.xBegin());
 }
 
 // resampleAxis's sums, term for term: every pixel of a row shares the taps' weights, so the

@@ -64,8 +64,13 @@ public:
     int count() const { return m_count; }
     // out[i − first()] = the value at (i, j) for the columns i.
     void fetch(int j, float4* out) const;
+    // The same values into lane `lane` (0 … 3) of the four-row layout, 16 floats a column:
+    // taps[16·(i − first()) + 4·lane …]. `row` is scratch of count() values.
+    void fetchIntoLane(int j, int lane, float4* row, float* taps) const;
 
 private:
+    const float4* sourceRow(int j) const;
+
     int m_iFirst = 0;
     int m_count = 0;
     // A surface or a frame: its element per column (−1: zero), its height and boundary mode.
@@ -97,9 +102,10 @@ private:
     LanczosSourceRows m_source;
     int m_rows;
     cudaSurfaceObject_t m_pass;
-    int m_taps;                   // taps across a window
-    std::vector<int> m_start;     // per stored output column, its first tap's index into a fetched row
-    std::vector<float> m_weights; // per stored output column, m_taps each
+    int m_taps;                    // taps a stored output column adds (its window's of weight not 0, padded)
+    std::vector<int> m_columns;    // per stored output column, m_taps indices into a fetched row
+    std::vector<float> m_weights;  // per stored output column, m_taps each
+    std::vector<float> m_divisors; // per stored output column
 };
 
 // Output row y of the vertical pass at `scale` over the intermediate's columns xBegin ..
