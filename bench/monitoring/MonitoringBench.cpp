@@ -7,10 +7,14 @@
 //                      drawn by OpenGL (Mesa's llvmpipe here, threads by LP_NUM_THREADS), read
 //                      back and composited beside the shrunken image;
 //   BM_Patterns        the pattern stage on its own (every pattern on);
-//   BM_Curves          the curves canvas on its own, min(width, height) squared.
+//   BM_Curves          the curves canvas on its own, min(width, height) squared;
+//   BM_Composite       the curve composite on its own: the canvas drawn and scaled, the frame
+//                      shrunk beside it.
 // The stand-in's worker pool follows ONDRELLE_STANDIN_WORKERS.
 
 #include "ColorVolumeCamera.h"
+#include "CompositingTextures_Cuda.h"
+#include "CurveComposite_Cuda.h"
 #include "GuiCurvesKernels_Cuda.h"
 #include "GuiOverlayKernels_Cuda.h"
 #include "OndrelleDispatcher_Cuda.h"
@@ -150,11 +154,26 @@ void BM_Curves(benchmark::State& state)
     reportPixels(state, n, n);
 }
 
+void BM_Composite(benchmark::State& state)
+{
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
+    DeviceImages images(width, height);
+    const Vexa::FrameBuffers f = images.frame();
+    const OndrelleModulesSettings look = benchLook(Tools::PatternsAndCurves);
+    Vexa::CompositingTextures textures(0);
+    for (auto _ : state)
+        Vexa::runCurveComposite(textures, 0, look, images.spline(), 2, width, height, f.output);
+    cudaStreamSynchronize(0);
+    reportPixels(state, width, height);
+}
+
 BENCHMARK(BM_Frame)->ArgNames({"width", "height", "tools"})->Args({1920, 1080, 0})->Args({1920, 1080, 1})
     ->Args({1920, 1080, 2})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Patterns)->Args({1920, 1080})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Curves)->Args({1920, 1080})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Composite)->Args({1920, 1080})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
