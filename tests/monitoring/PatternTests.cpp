@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -38,7 +39,8 @@ struct Painted {
 const float kIdentitySpline[] = {0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f};
 
 // `hostPaths` false paints through the kernel's own threads.
-Painted paint(int width, int height, const OndrelleModulesSettings& s, bool hostPaths = true)
+Painted paint(int width, int height, const OndrelleModulesSettings& s, bool hostPaths = true,
+              OverlayWrites writes = OverlayWrites::EveryPixel)
 {
     ondrelle_standin::hooks::resetAll();
     ondrelle_standin::hooks::useHostPaths(hostPaths);
@@ -50,7 +52,7 @@ Painted paint(int width, int height, const OndrelleModulesSettings& s, bool host
     std::vector<float4> pixels(count, kMarker);
     cudaMemcpy(working, pixels.data(), count * sizeof(float4), cudaMemcpyHostToDevice);
     cudaMemcpy(spline, kIdentitySpline, sizeof(kIdentitySpline), cudaMemcpyHostToDevice);
-    EXPECT_EQ(launchGuiOverlay(width, height, working, working, s, spline, 2, nullptr), cudaSuccess);
+    EXPECT_EQ(launchGuiOverlay(width, height, working, working, s, spline, 2, nullptr, writes), cudaSuccess);
     EXPECT_EQ(cudaDeviceSynchronize(), cudaSuccess);
     cudaMemcpy(pixels.data(), working, count * sizeof(float4), cudaMemcpyDeviceToHost);
     cudaFree(working);
@@ -415,16 +417,38 @@ TEST(PatternHostPath, PaintsTheKernelsPixels)
                           {"portrait", 360, 640, look},
                           {"Munsell hues", 640, 360, munsell},
                           {"Munsell greens, large offsets", 640, 360, greensFarOut}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const Painted kernel = paint(c.width, c.height, c.settings, false);
-        const Painted hostPath = paint(c.width, c.height, c.settings);
-        for (size_t i = 0; i < kernel.pixels.size(); ++i) {
-            const float4 k = kernel.pixels[i], h = hostPath.pixels[i];
-            ASSERT_TRUE(k.x == h.x && k.y == h.y && k.z == h.z && k.w == h.w)
-                << "pixel " << i % c.width << ", " << i / c.width;
+    for (const Case& c : cases)
+        for (const OverlayWrites writes : {OverlayWrites::EveryPixel, OverlayWrites::PatternPixels}) {
+            SCOPED_TRACE(std::string(c.what) + (writes == OverlayWrites::PatternPixels ? ", pattern pixels only" : ""));
+            const Painted kernel = paint(c.width, c.height, c.settings, false, writes);
+            const Painted hostPath = paint(c.width, c.height, c.settings, true, writes);
+            for (size_t i = 0; i < kernel.pixels.size(); ++i) {
+                const float4 k = kernel.pixels[i], h = hostPath.pixels[i];
+                ASSERT_TRUE(k.x == h.x && k.y == h.y && k.z == h.z && k.w == h.w)
+                    << "pixel " << i % c.width << ", " << i / c.width;
+            }
         }
+}
+
+// Before a composite that rewrites every pixel, the stage writes the patterns' pixels only: those
+// as it always paints them, the rest left as they were (not even their alpha set).
+TEST(PatternWrites, PatternPixelsOnlyLeaveTheRestAsItWas)
+{
+    OndrelleModulesSettings s = toolsOn();
+    s.gui.displayGrayscale = s.gui.showContrastSteps = s.gui.showColorPatches = s.gui.showPatches3d = true;
+    const Painted every = paint(640, 360, s);
+    const Painted patterns = paint(640, 360, s, true, OverlayWrites::PatternPixels);
+    int left = 0;
+    for (size_t i = 0; i < every.pixels.size(); ++i) {
+        const float4 e = every.pixels[i], p = patterns.pixels[i];
+        const bool outside = e.x == kMarker.x && e.y == kMarker.y && e.z == kMarker.z;
+        const float4 expected = outside ? kMarker : e;
+        ASSERT_TRUE(p.x == expected.x && p.y == expected.y && p.z == expected.z && p.w == expected.w)
+            << "pixel " << i % 640 << ", " << i / 640;
+        ASSERT_EQ(e.w, 1.0f);
+        left += outside;
     }
+    EXPECT_GT(left, 640 * 360 / 5) << "a good part of the image lies outside the patterns";
 }
 
 } // namespace

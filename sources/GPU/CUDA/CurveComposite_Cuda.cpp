@@ -98,23 +98,38 @@ void composeOverlay(CompositingTextures& textures, const CurveCompositeGeometry&
     ONDRELLE_CHECK_CUDA(launchComposeOverlay(width, height, image, scaled.surface(), canvasRect, out, stream));
 }
 
-void runCurveComposite(CompositingTextures& textures, cudaStream_t stream, const OndrelleModulesSettings& settings,
-                       const float* splineTable, int splineCount, int width, int height, float4* out)
+std::optional<CurveCompositeGeometry> prepareCurveComposite(CompositingTextures& textures,
+                                                            const OndrelleModulesSettings& settings, int width,
+                                                            int height)
 {
     if (!textures.ensure(width, height)) {
         logMessage("Skipping curve composite: GPU is out of memory", LogLevel::warning);
-        return;
+        return std::nullopt;
     }
     const CurveCompositeGeometry g =
         curveCompositeGeometry(width, height, settings.gui.scaleFactor, settings.gui.offsetWidth);
     if (!g.fits) {
         logMessage("Skipping curve composite: the offset and scale leave no room for the image", LogLevel::warning);
-        return;
+        return std::nullopt;
     }
+    return g;
+}
+
+void drawCurveComposite(CompositingTextures& textures, const CurveCompositeGeometry& g, cudaStream_t stream,
+                        const OndrelleModulesSettings& settings, const float* splineTable, int splineCount, int width,
+                        int height, float4* out)
+{
     TexSurf& canvas = textures.smallest();
     ONDRELLE_CHECK_CUDA(
         launchGuiCurves(g.canvasEdge, g.canvasEdge, settings, splineTable, splineCount, canvas.surface(), stream));
     composeOverlay(textures, g, canvas.texture(), g.canvasEdge, stream, width, height, out);
+}
+
+void runCurveComposite(CompositingTextures& textures, cudaStream_t stream, const OndrelleModulesSettings& settings,
+                       const float* splineTable, int splineCount, int width, int height, float4* out)
+{
+    if (const auto g = prepareCurveComposite(textures, settings, width, height))
+        drawCurveComposite(textures, *g, stream, settings, splineTable, splineCount, width, height, out);
 }
 
 } // namespace Vexa

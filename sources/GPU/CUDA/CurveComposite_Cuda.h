@@ -5,6 +5,8 @@
 
 #include <cuda_runtime.h>
 
+#include <optional>
+
 #include "CompositeKernels_Cuda.h"
 #include "CompositingTextures_Cuda.h"
 #include "Filters/LanczosFilter_Cuda.h"
@@ -40,10 +42,20 @@ void composeOverlay(CompositingTextures& textures, const CurveCompositeGeometry&
                     int canvasEdge, cudaStream_t stream, int width, int height, float4* out);
 
 // Shrinks `out` (the working image, width × height) and lays the curves canvas of `settings`
-// beside it. Without compositing textures it logs "Skipping curve composite: GPU is out of
-// memory" at warning level and leaves the image as it is; launch errors are logged.
-void runCurveComposite(CompositingTextures& textures, cudaStream_t stream,
-                       const OndrelleModulesSettings& settings, const float* splineTable, int splineCount, int width,
-                       int height, float4* out);
+// beside it, in two steps:
+// - the geometry, once the compositing textures are there; without them it logs "Skipping curve
+//   composite: GPU is out of memory" at warning level, and when the offset and scale leave no
+//   room for the image that it is skipped, and answers nothing (the image stays as it is);
+std::optional<CurveCompositeGeometry> prepareCurveComposite(CompositingTextures& textures,
+                                                            const OndrelleModulesSettings& settings, int width,
+                                                            int height);
+// - the canvas drawn and composed beside the shrunken image, every pixel of `out` written with
+//   alpha 1 (launch errors are thrown).
+void drawCurveComposite(CompositingTextures& textures, const CurveCompositeGeometry& g, cudaStream_t stream,
+                        const OndrelleModulesSettings& settings, const float* splineTable, int splineCount, int width,
+                        int height, float4* out);
+// Both.
+void runCurveComposite(CompositingTextures& textures, cudaStream_t stream, const OndrelleModulesSettings& settings,
+                       const float* splineTable, int splineCount, int width, int height, float4* out);
 
 } // namespace Vexa

@@ -26,9 +26,11 @@ namespace Vexa::standin {
 // One task per row of the packed width × height working image.
 class PatternOverlayRows {
 public:
+    // `patternPixelsOnly`: the pixels outside every pattern are left as they are.
     PatternOverlayRows(int width, int height, float4* working, const OndrelleModulesSettings& settings,
-                       SplineTable table)
-        : m_width(width), m_height(height), m_working(working), m_layout(gui::patternLayout(width, height, settings))
+                       SplineTable table, bool patternPixelsOnly)
+        : m_width(width), m_height(height), m_working(working), m_layout(gui::patternLayout(width, height, settings)),
+          m_patternPixelsOnly(patternPixelsOnly)
     {
         using gui::PatternElement;
         const auto colourOf = [&](PatternElement element, int index) {
@@ -69,6 +71,8 @@ public:
             const int begin = m_edges[k], end = m_edges[k + 1];
             const gui::PatternHit hit = gui::visiblePattern(begin, y, m_layout, stripColumn);
             if (hit.element == gui::PatternElement::None) {
+                if (m_patternPixelsOnly)
+                    continue;
                 for (int x = begin; x < end; ++x)
                     row[x].w = 1.0f;
             } else if (hit.element == gui::PatternElement::RampColumn) {
@@ -153,6 +157,7 @@ private:
     int m_height;
     float4* m_working;
     gui::PatternLayout m_layout;
+    bool m_patternPixelsOnly;
     float3 m_marker{};
     float3 m_panel{};
     float3 m_steps[gui::kContrastSteps]{};

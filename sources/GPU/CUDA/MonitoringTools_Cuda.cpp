@@ -7,6 +7,7 @@
 #include "Log/LogMessage.h"
 
 #include <exception>
+#include <optional>
 #include <string>
 
 namespace Vexa {
@@ -20,8 +21,17 @@ bool monitoringToolsShown(const OndrelleModulesSettings& settings)
 void runMonitoringTools(DeviceRecord& record, cudaStream_t stream, const OndrelleModulesSettings& settings, int width,
                         int height, const float4* source, float4* out)
 {
-    ONDRELLE_CHECK_CUDA(
-        launchGuiOverlay(width, height, source, out, settings, record.splineTable, record.splineCount, stream));
+    // A curve composite that will run writes every pixel with alpha 1: the patterns then write
+    // their own pixels only.
+    std::optional<CurveCompositeGeometry> curves;
+    if (!settings.gui.showCube && settings.gui.showCurves) {
+        if (!record.compositing)
+            record.compositing = std::make_unique<CompositingTextures>(record.filters->device());
+        curves = prepareCurveComposite(*record.compositing, settings, width, height);
+    }
+    ONDRELLE_CHECK_CUDA(launchGuiOverlay(width, height, source, out, settings, record.splineTable,
+                                         record.splineCount, stream,
+                                         curves ? OverlayWrites::PatternPixels : OverlayWrites::EveryPixel));
     if (settings.gui.showCube) {
         try {
             runCubeComposite(record, stream, settings, width, height, out);
@@ -30,13 +40,11 @@ void runMonitoringTools(DeviceRecord& record, cudaStream_t stream, const Ondrell
         }
         return;
     }
-    if (!settings.gui.showCurves)
+    if (!curves)
         return;
-    if (!record.compositing)
-        record.compositing = std::make_unique<CompositingTextures>(record.filters->device());
     try {
-        runCurveComposite(*record.compositing, stream, settings, record.splineTable, record.splineCount, width,
-                          height, out);
+        drawCurveComposite(*record.compositing, *curves, stream, settings, record.splineTable, record.splineCount,
+                           width, height, out);
     } catch (const std::exception& failure) {
         logMessage(std::string("Skipping curve composite: ") + failure.what(), LogLevel::warning);
     }
