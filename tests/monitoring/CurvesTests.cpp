@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -23,15 +24,16 @@ struct Canvas {
 };
 
 const float kIdentitySpline[] = {0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f};
+using Spline = float[6];
 
 // `hostPaths` false draws through the kernel's own threads.
-Canvas draw(int n, const OndrelleModulesSettings& s, bool hostPaths = true)
+Canvas draw(int n, const OndrelleModulesSettings& s, bool hostPaths = true, const Spline& splineValues = kIdentitySpline)
 {
     ondrelle_standin::hooks::resetAll();
     ondrelle_standin::hooks::useHostPaths(hostPaths);
     float* spline = nullptr;
-    EXPECT_EQ(cudaMalloc(reinterpret_cast<void**>(&spline), sizeof(kIdentitySpline)), cudaSuccess);
-    cudaMemcpy(spline, kIdentitySpline, sizeof(kIdentitySpline), cudaMemcpyHostToDevice);
+    EXPECT_EQ(cudaMalloc(reinterpret_cast<void**>(&spline), sizeof(Spline)), cudaSuccess);
+    cudaMemcpy(spline, splineValues, sizeof(Spline), cudaMemcpyHostToDevice);
     Canvas canvas{n, std::vector<float4>(static_cast<size_t>(n) * n)};
     {
         TexSurf surface(0, n, n, 4, cudaAddressModeBorder, false);
@@ -248,6 +250,24 @@ TEST(CurvesCanvas, HostPathDrawsTheKernelsPixels)
             }
         }
     }
+}
+
+// The host path keeps the last launch's samples for a launch with the same inputs: a spline
+// table whose values change between two launches, all else equal, must give the new curves.
+TEST(CurvesCanvas, HostPathRedrawsWhenOnlyTheSplineTableChanges)
+{
+    OndrelleModulesSettings s = curvesOn();
+    s.dominantColors.enabled = true;
+    s.dominantColors.global_blend = 1.0f;
+    s.dominantColors.lowEnabled = true;
+    s.dominantColors.lowSat = 1.5f;
+    const Spline steeper = {0.0f, 0.0f, 0.0f, 2.0f, 0.5f, 1.5f};
+    const Canvas before = draw(96, s);
+    const Canvas kernel = draw(96, s, false, steeper);
+    const Canvas hostPath = draw(96, s, true, steeper);
+    EXPECT_NE(std::memcmp(before.pixels.data(), kernel.pixels.data(), kernel.pixels.size() * sizeof(float4)), 0)
+        << "the table must change the curves";
+    EXPECT_EQ(std::memcmp(hostPath.pixels.data(), kernel.pixels.data(), kernel.pixels.size() * sizeof(float4)), 0);
 }
 
 } // namespace

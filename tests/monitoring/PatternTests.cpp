@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -37,10 +38,11 @@ struct Painted {
 
 // An identity spline table: the tint strengths are the bell itself.
 const float kIdentitySpline[] = {0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f};
+using Spline = float[6];
 
 // `hostPaths` false paints through the kernel's own threads.
 Painted paint(int width, int height, const OndrelleModulesSettings& s, bool hostPaths = true,
-              OverlayWrites writes = OverlayWrites::EveryPixel)
+              OverlayWrites writes = OverlayWrites::EveryPixel, const Spline& splineValues = kIdentitySpline)
 {
     ondrelle_standin::hooks::resetAll();
     ondrelle_standin::hooks::useHostPaths(hostPaths);
@@ -48,10 +50,10 @@ Painted paint(int width, int height, const OndrelleModulesSettings& s, bool host
     float4* working = nullptr;
     float* spline = nullptr;
     EXPECT_EQ(cudaMalloc(reinterpret_cast<void**>(&working), count * sizeof(float4)), cudaSuccess);
-    EXPECT_EQ(cudaMalloc(reinterpret_cast<void**>(&spline), sizeof(kIdentitySpline)), cudaSuccess);
+    EXPECT_EQ(cudaMalloc(reinterpret_cast<void**>(&spline), sizeof(Spline)), cudaSuccess);
     std::vector<float4> pixels(count, kMarker);
     cudaMemcpy(working, pixels.data(), count * sizeof(float4), cudaMemcpyHostToDevice);
-    cudaMemcpy(spline, kIdentitySpline, sizeof(kIdentitySpline), cudaMemcpyHostToDevice);
+    cudaMemcpy(spline, splineValues, sizeof(Spline), cudaMemcpyHostToDevice);
     EXPECT_EQ(launchGuiOverlay(width, height, working, working, s, spline, 2, nullptr, writes), cudaSuccess);
     EXPECT_EQ(cudaDeviceSynchronize(), cudaSuccess);
     cudaMemcpy(pixels.data(), working, count * sizeof(float4), cudaMemcpyDeviceToHost);
@@ -449,6 +451,23 @@ TEST(PatternWrites, PatternPixelsOnlyLeaveTheRestAsItWas)
         left += outside;
     }
     EXPECT_GT(left, 640 * 360 / 5) << "a good part of the image lies outside the patterns";
+}
+
+// The host path keeps the last launch's colours for a launch with the same inputs: a spline
+// table whose values change between two launches, all else equal, must give the new colours.
+TEST(PatternHostPath, RepaintsWhenOnlyTheSplineTableChanges)
+{
+    OndrelleModulesSettings s = toolsOn();
+    s.gui.showColorPatches = true;
+    s.dominantColors.enabled = true;
+    s.dominantColors.lowEnabled = s.dominantColors.medEnabled = s.dominantColors.highEnabled = true;
+    const Spline steeper = {0.0f, 0.0f, 0.0f, 2.0f, 0.5f, 1.5f};
+    const Painted before = paint(640, 360, s);
+    const Painted kernel = paint(640, 360, s, false, OverlayWrites::EveryPixel, steeper);
+    const Painted hostPath = paint(640, 360, s, true, OverlayWrites::EveryPixel, steeper);
+    const size_t bytes = kernel.pixels.size() * sizeof(float4);
+    EXPECT_NE(std::memcmp(before.pixels.data(), kernel.pixels.data(), bytes), 0) << "the table must change the targets";
+    EXPECT_EQ(std::memcmp(hostPath.pixels.data(), kernel.pixels.data(), bytes), 0);
 }
 
 } // namespace

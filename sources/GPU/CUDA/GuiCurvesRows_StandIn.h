@@ -5,8 +5,9 @@
 // launch, and so are the rows where a line can reach the column: the diagonal, the mid-grey
 // mark and the curves cover a pixel only within their half-width of it, and everywhere else
 // every blend has coverage exactly 0 and leaves the canvas grey. Those pixels are filled with
-// the grey, the others drawn from the samples: the kernel's values bit for bit. Stand-in
-// builds only.
+// the grey, the others drawn from the samples: the kernel's values bit for bit. The samples and
+// the drawn pixels depend on the launch's inputs only, so a launch with the same inputs as the
+// last one reuses them. Stand-in builds only.
 
 #if !defined(ONDRELLE_GPU_STANDIN)
 #error "Host paths exist only in the CUDA stand-in build"
@@ -15,21 +16,21 @@
 #include <cuda_runtime.h>
 #include <cuda_standin/texture_rows.h>
 
+#include "LaunchMemo_StandIn.h"
 #include "Modules/Gui/GuiCurves.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace Vexa::standin {
 
-// One task per canvas row of an n × n canvas.
-class CurvesCanvasRows {
+// The curves' samples per column of an n × n canvas and, per row, the pixels a line may cover.
+class CurvesCanvasLines {
 public:
-    CurvesCanvasRows(int n, const OndrelleModulesSettings& settings, SplineTable table,
-                     cudaSurfaceObject_t destination)
-        : m_n(n), m_plot(gui::curvePlot(n, settings.gui.curveExtended)), m_settings(settings),
-          m_destination(destination)
+    CurvesCanvasLines(int n, const OndrelleModulesSettings& settings, SplineTable table)
+        : m_n(n), m_plot(gui::curvePlot(n, settings.gui.curveExtended)), m_settings(settings)
     {
         if (!settings.gui.showCurves)
             return;
@@ -39,12 +40,9 @@ public:
         listDrawnPixels();
     }
 
-    unsigned count() const { return static_cast<unsigned>(m_n); }
-
-    void run(unsigned task) const
+    // Row y of the canvas into out (n pixels).
+    void drawRow(int y, float4* out) const
     {
-        const int y = static_cast<int>(task);
-        float4* out = ondrelle_standin::surfaceRow(m_destination, y);
         const auto draw = [&](int x) {
             const float3 c = gui::curvesCanvasPixelFrom(x, y, m_plot, m_settings,
                                                         [&] { return m_samples[static_cast<size_t>(x)]; });
@@ -154,11 +152,41 @@ private:
     int m_n;
     gui::CurvePlot m_plot;
     OndrelleModulesSettings m_settings;
-    cudaSurfaceObject_t m_destination;
     std::vector<gui::CurveSamples> m_samples; // per column, when the curves are shown
     std::vector<char> m_wholeRow;             // per row: the horizontal axis may reach every column
     std::vector<int> m_rowStart;              // row y's drawn columns are m_columns[m_rowStart[y] ...]
     std::vector<int> m_columns;
+};
+
+// One task per canvas row of an n × n canvas.
+class CurvesCanvasRows {
+public:
+    CurvesCanvasRows(int n, const OndrelleModulesSettings& settings, SplineTable table,
+                     cudaSurfaceObject_t destination)
+        : m_n(n), m_destination(destination),
+          m_lines(lastLines().get(LaunchInputs().add(n).add(settings).addArray(table.entries, 3 * table.count),
+                                  [&] { return CurvesCanvasLines(n, settings, table); }))
+    {
+    }
+
+    unsigned count() const { return static_cast<unsigned>(m_n); }
+
+    void run(unsigned task) const
+    {
+        const int y = static_cast<int>(task);
+        m_lines->drawRow(y, ondrelle_standin::surfaceRow(m_destination, y));
+    }
+
+private:
+    static LastLaunchMemo<CurvesCanvasLines>& lastLines()
+    {
+        static LastLaunchMemo<CurvesCanvasLines> memo;
+        return memo;
+    }
+
+    int m_n;
+    cudaSurfaceObject_t m_destination;
+    std::shared_ptr<const CurvesCanvasLines> m_lines;
 };
 
 } // namespace Vexa::standin

@@ -6,7 +6,9 @@
 // launch, the contrast strip's steps once per column, and every pixel is then painted from
 // them: the kernel's values bit for bit. Along a row the element only changes at the patterns'
 // column edges (listed once per launch), so each row is asked for its element once per stretch
-// between two edges and the stretch is filled. Stand-in builds only.
+// between two edges and the stretch is filled. The colours and edges depend on the launch's
+// inputs only, so a launch with the same inputs as the last one reuses them. Stand-in builds
+// only.
 
 #if !defined(ONDRELLE_GPU_STANDIN)
 #error "Host paths exist only in the CUDA stand-in build"
@@ -14,23 +16,23 @@
 
 #include <cuda_runtime.h>
 
+#include "LaunchMemo_StandIn.h"
 #include "Modules/Gui/GuiPatterns.h"
 
 #include <algorithm>
 #include <initializer_list>
+#include <memory>
 #include <utility>
 #include <vector>
 
 namespace Vexa::standin {
 
-// One task per row of the packed width × height working image.
-class PatternOverlayRows {
+// The patterns' layout, their elements' colours and the columns where a row's element changes,
+// for one image size and look.
+class PatternElements {
 public:
-    // `patternPixelsOnly`: the pixels outside every pattern are left as they are.
-    PatternOverlayRows(int width, int height, float4* working, const OndrelleModulesSettings& settings,
-                       SplineTable table, bool patternPixelsOnly)
-        : m_width(width), m_height(height), m_working(working), m_layout(gui::patternLayout(width, height, settings)),
-          m_patternPixelsOnly(patternPixelsOnly)
+    PatternElements(int width, int height, const OndrelleModulesSettings& settings, SplineTable table)
+        : m_width(width), m_layout(gui::patternLayout(width, height, settings))
     {
         using gui::PatternElement;
         const auto colourOf = [&](PatternElement element, int index) {
@@ -60,27 +62,28 @@ public:
         listColumnEdges();
     }
 
-    unsigned count() const { return static_cast<unsigned>(m_height); }
+    const gui::PatternLayout& layout() const { return m_layout; }
+    const std::vector<int>& edges() const { return m_edges; }
+    gui::PatternHit stripColumn(int x) const { return m_strip[static_cast<size_t>(x - m_stripFirst)]; }
+    float3 rampColour(int x) const { return m_ramp[static_cast<size_t>(x - m_rampFirst)]; }
 
-    void run(unsigned task) const
+    float3 colourOf(gui::PatternHit hit) const
     {
-        const int y = static_cast<int>(task);
-        float4* row = m_working + static_cast<size_t>(y) * static_cast<size_t>(m_width);
-        const auto stripColumn = [&](int x) { return m_strip[static_cast<size_t>(x - m_stripFirst)]; };
-        for (size_t k = 0; k + 1 < m_edges.size(); ++k) {
-            const int begin = m_edges[k], end = m_edges[k + 1];
-            const gui::PatternHit hit = gui::visiblePattern(begin, y, m_layout, stripColumn);
-            if (hit.element == gui::PatternElement::None) {
-                if (m_patternPixelsOnly)
-                    continue;
-                for (int x = begin; x < end; ++x)
-                    row[x].w = 1.0f;
-            } else if (hit.element == gui::PatternElement::RampColumn) {
-                for (int x = begin; x < end; ++x)
-                    row[x] = withAlpha(m_ramp[static_cast<size_t>(x - m_rampFirst)], 1.0f);
-            } else {
-                std::fill(row + begin, row + end, withAlpha(colourOf(hit), 1.0f));
-            }
+        switch (hit.element) {
+        case gui::PatternElement::Marker:
+            return m_marker;
+        case gui::PatternElement::ContrastStep:
+            return m_steps[hit.index];
+        case gui::PatternElement::Target:
+            return m_targets[hit.index];
+        case gui::PatternElement::GlobalTarget:
+            return m_global;
+        case gui::PatternElement::Patch:
+            return m_patches[static_cast<size_t>(hit.index)];
+        case gui::PatternElement::RampColumn:
+            return rampColour(hit.index);
+        default:
+            return m_panel;
         }
     }
 
@@ -133,31 +136,8 @@ private:
             f(x);
     }
 
-    float3 colourOf(gui::PatternHit hit) const
-    {
-        switch (hit.element) {
-        case gui::PatternElement::Marker:
-            return m_marker;
-        case gui::PatternElement::ContrastStep:
-            return m_steps[hit.index];
-        case gui::PatternElement::Target:
-            return m_targets[hit.index];
-        case gui::PatternElement::GlobalTarget:
-            return m_global;
-        case gui::PatternElement::Patch:
-            return m_patches[static_cast<size_t>(hit.index)];
-        case gui::PatternElement::RampColumn:
-            return m_ramp[static_cast<size_t>(hit.index - m_rampFirst)];
-        default:
-            return m_panel;
-        }
-    }
-
     int m_width;
-    int m_height;
-    float4* m_working;
     gui::PatternLayout m_layout;
-    bool m_patternPixelsOnly;
     float3 m_marker{};
     float3 m_panel{};
     float3 m_steps[gui::kContrastSteps]{};
@@ -169,6 +149,59 @@ private:
     std::vector<gui::PatternHit> m_strip; // the contrast strip's element per column, from m_stripFirst
     int m_stripFirst = 0;
     std::vector<int> m_edges; // listColumnEdges()
+};
+
+// One task per row of the packed width × height working image.
+class PatternOverlayRows {
+public:
+    // `patternPixelsOnly`: the pixels outside every pattern are left as they are.
+    PatternOverlayRows(int width, int height, float4* working, const OndrelleModulesSettings& settings,
+                       SplineTable table, bool patternPixelsOnly)
+        : m_width(width), m_height(height), m_working(working), m_patternPixelsOnly(patternPixelsOnly),
+          m_elements(lastElements().get(
+              LaunchInputs().add(width).add(height).add(settings).addArray(table.entries, 3 * table.count),
+              [&] { return PatternElements(width, height, settings, table); }))
+    {
+    }
+
+    unsigned count() const { return static_cast<unsigned>(m_height); }
+
+    void run(unsigned task) const
+    {
+        const PatternElements& e = *m_elements;
+        const int y = static_cast<int>(task);
+        float4* row = m_working + static_cast<size_t>(y) * static_cast<size_t>(m_width);
+        const auto stripColumn = [&](int x) { return e.stripColumn(x); };
+        const std::vector<int>& edges = e.edges();
+        for (size_t k = 0; k + 1 < edges.size(); ++k) {
+            const int begin = edges[k], end = edges[k + 1];
+            const gui::PatternHit hit = gui::visiblePattern(begin, y, e.layout(), stripColumn);
+            if (hit.element == gui::PatternElement::None) {
+                if (m_patternPixelsOnly)
+                    continue;
+                for (int x = begin; x < end; ++x)
+                    row[x].w = 1.0f;
+            } else if (hit.element == gui::PatternElement::RampColumn) {
+                for (int x = begin; x < end; ++x)
+                    row[x] = withAlpha(e.rampColour(x), 1.0f);
+            } else {
+                std::fill(row + begin, row + end, withAlpha(e.colourOf(hit), 1.0f));
+            }
+        }
+    }
+
+private:
+    static LastLaunchMemo<PatternElements>& lastElements()
+    {
+        static LastLaunchMemo<PatternElements> memo;
+        return memo;
+    }
+
+    int m_width;
+    int m_height;
+    float4* m_working;
+    bool m_patternPixelsOnly;
+    std::shared_ptr<const PatternElements> m_elements;
 };
 
 } // namespace Vexa::standin
